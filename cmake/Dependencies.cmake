@@ -1,0 +1,7 @@
+find_package(BISON 3.8 REQUIRED)
+find_package(FLEX REQUIRED)
+find_package(fmt REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(SQLite3 REQUIRED)
+find_package(XercesC 3.2 REQUIRED)
+find_library(UUID_LIBRARY uuid REQUIRED)

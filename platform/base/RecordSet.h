@@ -1,0 +1,106 @@
+#pragma once
+
+#include "base/Component.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class krset;
+
+void krset_save(krset* set);
+void krobj_destroy(krset* set);
+
+template <>
+struct vxCounting<krset>
+{
+    static void hold(krset* set) { krset_save(set); }
+    static void drop(krset* set) { krobj_destroy(set); }
+};
+
+/// Holds a record set. Sets are shared, not copied: one that was handed on must not be changed.
+using CkrsetSP = vxatlCComPtr<krset>;
+
+/// A named, nested record set: the form of every command, reply and client description.
+///
+/// A text is a set with a name and no members, and a list is a set whose members have empty names. Member names may
+/// repeat. The kind only tells the three empty sets apart: `""`, `[]` and `{}`.
+class krset
+{
+public:
+    enum class Kind : std::uint8_t
+    {
+        Record,
+        List,
+        Text
+    };
+
+    struct Member
+    {
+        std::string name;
+        CkrsetSP value;
+    };
+
+    krset(Kind kind, std::string name) : m_name(std::move(name)), m_kind(kind) {}
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    const std::vector<Member>& members() const { return m_members; }
+
+    bool isText() const { return m_members.empty() && (m_kind == Kind::Text || !m_name.empty()); }
+    bool isList() const;
+
+    /// The first member of that name, or none.
+    CkrsetSP get(std::string_view name) const;
+
+    /// Replaces the first member of that name, or adds it.
+    void set(std::string_view name, CkrsetSP value);
+
+    /// Adds a member, also under a name that is already there.
+    void append(std::string_view name, CkrsetSP value) { m_members.push_back({std::string(name), std::move(value)}); }
+
+    void reserve(size_t members) { m_members.reserve(members); }
+
+private:
+    friend void krset_save(krset*);
+    friend void krobj_destroy(krset*);
+    friend CkrsetSP krobj_rcopy(const krset&);
+    friend void krobj_putopaque(krset&, std::string_view, void*);
+    friend void* krobj_getopaque(const krset&, std::string_view);
+
+    std::string m_name;
+    std::vector<Member> m_members;
+    void* m_opaque = nullptr;
+    std::uint32_t m_holds = 0;
+    Kind m_kind;
+};
+
+inline void krset_save(krset* set)
+{
+    ++set->m_holds;
+}
+
+CkrsetSP krobj_new(std::string name = {});
+CkrsetSP krobj_newtext(std::string text);
+CkrsetSP krobj_newlist();
+
+/// A copy that shares nothing with `set`.
+CkrsetSP krobj_rcopy(const krset& set);
+
+/// The text of a member; null when it is absent or is not a text. It lives as long as the member does.
+const std::string* krobj_get(const krset& set, std::string_view name);
+
+/// The text of a member; empty when it is absent or is not a text.
+const std::string& krobj_gettext(const krset& set, std::string_view name);
+
+/// A member of any kind, or none.
+CkrsetSP krobj_getobj(const krset& set, std::string_view name);
+
+void krobj_put(krset& set, std::string_view name, std::string text);
+
+/// A handle that travels inside the process only, and is compared by identity.
+void krobj_putopaque(krset& set, std::string_view name, void* handle);
+void* krobj_getopaque(const krset& set, std::string_view name);
+
+/// Whether the member is the text "true".
+bool obj_true(const krset& set, std::string_view name);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/RecordSet.h"
+
+#include <cstdint>
+#include <string>
+
+class CSrvDbMgr;
+
+enum class EAuditType
+{
+    Create = 0,
+    Update = 1,
+    Rename = 2,
+    Delete = 3
+};
+
+/// What happened to one object.
+class CObjAudit : public vxatlCComObjectRootEx<>
+{
+public:
+    CObjAudit(EAuditType type, std::string uid, std::string name, std::string table);
+
+    vxStatus GetUID(std::string& uid) const;
+    vxStatus GetAuditType(EAuditType& type) const;
+    vxStatus GetObjName(std::string& name) const;
+    vxStatus GetTableName(std::string& table) const;
+};
+
+using CObjAuditSP = vxatlCComPtr<CObjAudit>;
+
+/// The listeners of one database. A listener hears a change after it took effect in its own view, and never one from
+/// another session's draft. Its callback runs inside the commit, save or roll-back, and should only schedule work.
+class CSrvNotifyManager
+{
+public:
+    /// An event mask has one bit for each EAuditType.
+    static constexpr unsigned kAllEvents = 15;
+
+    /// `changeSet` identifies the listener's view to CNovixServerAdapter::Create.
+    using Callback = void(const CObjAuditSP& audit, CSrvDbMgr& database, const CkrsetSP& changeSet, void* context);
+
+    /// The new listener's view is the saved state.
+    vxStatus AddListener(unsigned eventMask, Callback* callback, void* context, std::uint32_t& listenerId,
+                         bool isPrivate);
+
+    /// Gives a private listener the view of the edit session with that server session id.
+    vxStatus SetListenerSessionId(std::uint32_t listenerId, const std::string& serverSessionId,
+                                  const std::string& webServiceToken);
+
+    void RemoveListener(std::uint32_t listenerId);
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/Object.h"
+
+#include <optional>
+
+namespace novix
+{
+
+/// Which of the two renderings of ZELQL a condition is written in.
+enum class EConditionForm
+{
+    /// `a = '1' AND b IN {'x'}`
+    TableQuery,
+    /// `a = '1' & b = ('x')`; outside a list, `%` matches any run of characters.
+    PostProcessing
+};
+
+/// The field of a counted row that holds its count, an unsigned 64-bit number.
+inline constexpr char g_szCOUNT_FIELD[] = "count";
+
+/// The rows that one table gives to a query. Paths are written as on the left side of a condition.
+struct CSelection
+{
+    std::string table;
+    /// Empty selects every object.
+    std::string condition;
+    EConditionForm form = EConditionForm::TableQuery;
+    /// When given, each group gives one row: its first object by name.
+    std::vector<std::string> groupPaths;
+    /// Gives counted rows in place of objects. Without groups that is one CObj::NewRow with the count alone. With
+    /// groups each row is a copy of the group's first object, under a new UID, with the count added.
+    bool counted = false;
+    /// One path for each of the query's directions. In a counted selection "count" sorts by the count.
+    std::vector<std::string> sortPaths;
+};
+
+enum class ESortDirection
+{
+    Ascending,
+    Descending
+};
+
+/// One selection, or the UNION ALL of several. Rows come in the given order, then by name, then by selection, so pages
+/// never overlap. Rows that the offset skips are not built.
+struct CQuery
+{
+    std::vector<CSelection> selections;
+    std::vector<ESortDirection> directions;
+    std::optional<std::uint32_t> limit;
+    std::uint32_t offset = 0;
+};
+
+/// The rows of a query, read one after the other. It does not depend on the transaction that made it.
+class CQueryResult
+{
+public:
+    void Add(CObj object) { m_objects.push_back(std::move(object)); }
+
+    bool IsDone() const { return m_next == m_objects.size(); }
+
+    /// Hands out the next row; there must be one.
+    void GetNext(CObj& object) { object = std::move(m_objects.at(m_next++)); }
+
+private:
+    std::vector<CObj> m_objects;
+    size_t m_next = 0;
+};
+
+} // namespace novix

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs whichever of the Debian packages that the build needs, and of those given as arguments, are missing.
+set -euo pipefail
+
+packages=(g++ cmake ninja-build bison flex python3 libxerces-c-dev libsqlite3-dev libasio-dev rapidjson-dev libssl-dev
+    uuid-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev "$@")
+
+missing=()
+for package in "${packages[@]}"; do
+    [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+as_root=()
+((EUID == 0)) || as_root=(sudo)
+echo "installing ${missing[*]}" >&2
+"${as_root[@]}" apt-get update -qq >&2
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
