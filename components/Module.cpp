@@ -1,0 +1,5 @@
+#include "base/Module.h"
+
+static vxatlCComModule g_module{};
+
+VX_EXPORT_MODULE(g_module)
