@@ -1,0 +1,79 @@
+#pragma once
+
+#include "framework/Object.h"
+
+class CZelResultSetElement;
+class CZelVirtualObjectInfo;
+struct IZelVirtualObjectListener;
+
+using CZelVirtualObjectInfoSP = vxatlCComPtr<CZelVirtualObjectInfo>;
+
+namespace novix
+{
+class CTransaction;
+}
+
+/// What the server knows of a framework object that it keeps in step with the database: the database objects that it
+/// was made from, a digest of its content, and who wants to hear when it changes.
+class CZelVirtualObjectInfo final : public vxatlCComObjectRootEx<>
+{
+public:
+    /// Tells a main UID from a database name in a constructor call.
+    struct MainUid
+    {
+        vxzel::CZelString text;
+    };
+
+    CZelVirtualObjectInfo();
+    CZelVirtualObjectInfo(std::string a_sDbName, vxzel::CZelString a_sClassName);
+    CZelVirtualObjectInfo(MainUid a_oMainUid, vxzel::CZelString a_sClassName);
+    CZelVirtualObjectInfo(const CZelVirtualObjectInfo&);
+    CZelVirtualObjectInfo& operator=(const CZelVirtualObjectInfo&);
+    ~CZelVirtualObjectInfo() override;
+
+    void init(vxzel::CZelString a_sMainUid, vxzel::CZelString a_sClassName);
+
+    const vxzel::CZelString& getMainUid() const { return m_sMainUid; }
+    void setMainUid(vxzel::CZelString a_sMainUid) { m_sMainUid = std::move(a_sMainUid); }
+
+    const vxzel::CZelString& getClassName() const { return m_sClassName; }
+    void setClassName(vxzel::CZelString a_sClassName) { m_sClassName = std::move(a_sClassName); }
+
+    const std::string& getDbName() const { return m_sDbName; }
+    void setDbName(std::string a_sDbName) { m_sDbName = std::move(a_sDbName); }
+
+    const std::string& getMD5() const { return m_sMD5; }
+    void setMD5(std::string a_sMD5) { m_sMD5 = std::move(a_sMD5); }
+
+    /// The other objects whose fields were copied into this one, in the order added. A UID may repeat.
+    const std::vector<std::string>& getDependentVector() const { return m_vDependents; }
+    void addDependent(std::string a_sUid) { m_vDependents.push_back(std::move(a_sUid)); }
+
+    /// The elements that define the fields of a query's or a dereference's row. getResultSet throws when it has none.
+    bool hasResultSet() const;
+    const std::vector<CZelResultSetElement>& getResultSet() const;
+    void setResultSet(const std::vector<CZelResultSetElement>& a_vResultSet);
+
+    /// There is at most one listener: registering a second throws, as does unregistering when there is none.
+    void registerListener(const vxatlCComPtr<IZelVirtualObjectListener>& a_spListener);
+    void unregisterListener(const vxatlCComPtr<IZelVirtualObjectListener>& a_spListener);
+    bool hasRegisteredListeners() const { return static_cast<bool>(m_spListener); }
+
+    // For the notification manager. Each calls the listener, which may add to `a_vDropList`.
+    void _delete(std::vector<vxzel::CZelString>& a_vDropList);
+    void _notify(novix::CTransaction& a_oTransaction, const vxzel::IZelObjectSP& a_spObject,
+                 std::vector<vxzel::CZelString>& a_vDropList, const CkrsetSP& a_spChange);
+    /// First takes over the MD5, the main UID and the dependents of `a_spReloaded`.
+    void _update(novix::CTransaction& a_oTransaction, const vxzel::IZelObjectSP& a_spObject,
+                 const CZelVirtualObjectInfoSP& a_spReloaded, std::vector<vxzel::CZelString>& a_vDropList,
+                 const CkrsetSP& a_spChange);
+
+private:
+    vxzel::CZelString m_sMainUid;
+    vxzel::CZelString m_sClassName;
+    std::vector<std::string> m_vDependents;
+    std::string m_sMD5;
+    std::string m_sDbName;
+    vxatlCComPtr<IZelVirtualObjectListener> m_spListener;
+    std::vector<CZelResultSetElement> m_vResultSet;
+};
