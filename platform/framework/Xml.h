@@ -40,6 +40,12 @@ struct CXmlElement
     friend bool operator==(const CXmlElement&, const CXmlElement&) = default;
 };
 
+/// How many elements may be open at once.
+inline constexpr size_t kMaxXmlDepth = 128;
+
+/// Whether an element or an attribute may have this name.
+bool isXmlName(std::string_view name);
+
 /// The root element of a document. Throws CXmlException.
 CXmlElement parseXml(std::string_view document);
 
