@@ -83,20 +83,24 @@ public:
         Complex
     };
 
+    static constexpr char SCHEMA[] = "xs:schema";
     static constexpr char SIMPLE_TYPE[] = "xs:simpleType";
     static constexpr char COMPLEX_TYPE[] = "xs:complexType";
     static constexpr char ELEMENT[] = "xs:element";
     static constexpr char INCLUDE[] = "xs:include";
 
-    /// Adds the items of a file. The first file also gives the root its attributes.
+    /// Adds the items of a file, and those attributes of its root that are not set yet.
     void deserialize(const std::string& path);
 
     /// Replaces the file atomically.
     void serialize(const std::string& path) const;
-    vxzel::CZelString toString() const;
+    vxzel::CZelString toString(bool indented = true) const { return vxzel::writeXml(m_root, indented); }
 
     /// Appends a type, or another top-level item.
     void add(vxzel::CXmlElement item);
+
+    /// For a schema that holds every type itself.
+    void removeIncludes();
 
     bool hasClass(std::string_view name) const { return m_positions.contains(name); }
     EClassKind getClassKind(std::string_view name) const;
@@ -111,6 +115,6 @@ public:
 private:
     vxzel::CXmlElement& getType(std::string_view name);
 
-    vxzel::CXmlElement m_root;
+    vxzel::CXmlElement m_root{.name = SCHEMA};
     std::map<vxzel::CZelString, size_t, std::less<>> m_positions;
 };
