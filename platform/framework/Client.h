@@ -6,6 +6,8 @@
 namespace vxzel
 {
 
+class CZelSchema;
+
 /// Services that any holder of the client can look up by id.
 struct IZelServiceProvider : vxIUnknown
 {
@@ -24,6 +26,7 @@ struct IZelClient : vxIUnknown
     virtual void loadSchema(const std::string& path) = 0;
 
     /// Adds the class `className` from a schema file whose other types are already loaded. On failure nothing changes.
+    /// A dynamic class that is already loaded stays as it is: its name stands for its fields.
     virtual void loadSchemaUnderName(const std::string& path, const CZelString& className) = 0;
 
     virtual bool hasClass(std::string_view className) const = 0;
@@ -42,13 +45,31 @@ struct IZelClient : vxIUnknown
 using IZelClientSP = vxatlCComPtr<IZelClient>;
 
 /// The framework's own implementation of a client.
-class CZelClient : public vxatlCComObjectRootEx<IZelClient>
+class CZelClient final : public vxatlCComObjectRootEx<IZelClient>
 {
 public:
-    IZelServiceProvider* getServiceProvider();
+    CZelClient();
+    ~CZelClient() override;
+
+    void attachCommItf(vxatlCComPtr<ICommItfGeneric> channel) override { m_channel = std::move(channel); }
+    void loadSchema(const std::string& path) override;
+    void loadSchemaUnderName(const std::string& path, const CZelString& className) override;
+    bool hasClass(std::string_view className) const override;
+    IZelObjectSP createObject(std::string_view className) override;
+    IZelObjectSP createBlankObject(std::string_view className) override;
+    IZelObjectSP createObjectFromXml(std::string_view xml, std::string_view className) override;
+
+    IZelServiceProvider* getServiceProvider() { return m_services.get(); }
 
     /// Never empty: an unknown class throws.
     IZelClassInfoSP getClassInfo(std::string_view className) const;
+
+private:
+    friend void createSchemaProducts(const IZelClient&, CZelSchemaProductsBuilder&);
+
+    vxatlCComPtr<CZelSchema> m_schema;
+    vxatlCComPtr<ICommItfGeneric> m_channel;
+    vxatlCComPtr<IZelServiceProvider> m_services;
 };
 
 /// Prepares the framework to work from a configuration folder. Throws when there is no such folder.

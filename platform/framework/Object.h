@@ -3,9 +3,13 @@
 #include "framework/Schema.h"
 #include "framework/Validation.h"
 
+#include <span>
+
 namespace vxzel
 {
 
+class CZelClass;
+struct CZelSchemaField;
 struct IZelObject;
 using IZelObjectSP = vxatlCComPtr<IZelObject>;
 
@@ -105,7 +109,7 @@ struct IZelObject : vxIUnknown
 
     /// The value of a field that is not an array. It lives until the field is changed.
     virtual const CZelFieldValue& getFieldValue(std::string_view path) const = 0;
-    /// Makes the owned objects on the way. A nil value unsets the field.
+    /// Makes the owned objects on the way. A nil value unsets the field, and an object is copied.
     virtual void setFieldValue(std::string_view path, CZelFieldValue value) = 0;
 
     virtual IZelRefSP getRef() const = 0;
@@ -120,16 +124,70 @@ struct IZelObject : vxIUnknown
 };
 
 /// The framework's own implementation of an object.
-class CZelObject : public vxatlCComObjectRootEx<IZelObject>
+class CZelObject final : public vxatlCComObjectRootEx<IZelObject>
 {
 public:
+    /// An object with no UID and no value set.
+    explicit CZelObject(const CZelClass& type);
+    /// Copies the UID and the values, and with them the owned objects.
+    CZelObject(const CZelObject& other);
+    CZelObject& operator=(const CZelObject&) = delete;
+
+    /// Throws InvalidCast for another implementation.
+    static const CZelObject& from(const IZelObject& object);
+    static CZelObject& from(IZelObject& object);
+
+    const CZelString& getUid() const override { return m_uid; }
+    void setUid(CZelString uid) override { m_uid = std::move(uid); }
+    const CZelString& getName() const override;
+    void setName(CZelString name) override;
+    const CZelString& getClassName() const override;
+    IZelClassInfoSP getClassInfo() const override { return m_class; }
+    bool hasField(std::string_view path) const override;
+    IZelFieldSP getField(std::string_view path) override;
+    const CZelFieldValue& getFieldValue(std::string_view path) const override;
+    void setFieldValue(std::string_view path, CZelFieldValue value) override;
+    IZelRefSP getRef() const override;
+    IZelObjectSP copy() const override;
+    CZelString toXml() const override;
+    void validate(const CZelValidationInputParameters& input, IZelResultContainer& results) const override;
+
     /// The id of the live entity that keeps the object up to date. It is sent as "@live_id", and is not content.
-    void setLiveId(CZelString liveId);
-    const CZelString& getLiveId() const;
+    void setLiveId(CZelString liveId) { m_liveId = std::move(liveId); }
+    const CZelString& getLiveId() const { return m_liveId; }
 
     /// Whether a field was set since the mark was last cleared.
-    bool isModified() const;
-    void setModified(bool modified);
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    // For the framework's own use. `field` is one of the class's, and values are taken unchecked.
+    const CZelClass& getClass() const;
+    /// An array's items; of another field its one value, or none.
+    std::span<const CZelFieldValue> getValues(const CZelSchemaField& field) const;
+    /// Appends to an array, or sets another field.
+    void addValue(const CZelSchemaField& field, CZelFieldValue value);
+    void unset(const CZelSchemaField& field);
+
+private:
+    template <class Kind>
+    class CFieldHandle;
+    class CUnaryField;
+    class CArrayField;
+
+    /// Only one of the two is used, according to the kind of the field.
+    struct Slot
+    {
+        CZelFieldValue value;
+        std::vector<CZelFieldValue> items;
+    };
+
+    Slot& change(const CZelSchemaField& field);
+
+    IZelClassInfoSP m_class;
+    CZelString m_uid;
+    CZelString m_liveId;
+    std::vector<Slot> m_slots;
+    bool m_modified = false;
 };
 
 /// A digest of the object's class, UID and values.

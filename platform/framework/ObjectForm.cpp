@@ -1,0 +1,109 @@
+#include "framework/ObjectForm.h"
+
+#include "base/Trace.h"
+#include "framework/SchemaModel.h"
+
+namespace vxzel
+{
+
+namespace
+{
+
+constexpr std::string_view kClassMember = "@class";
+constexpr std::string_view kUidMember = "@uid";
+constexpr std::string_view kLiveIdMember = "@live_id";
+
+CkrsetSP valueToSet(const CZelFieldValue& value)
+{
+    return value.getAsObject() ? zelObject2krset(*value.getAsObject()) : krobj_newtext(value.getAsString());
+}
+
+void writeField(const CZelObject& object, const CZelSchemaField& field, krset& set)
+{
+    const auto values = object.getValues(field);
+    if (values.empty())
+        return;
+    if (!field.array)
+        return set.append(field.name, valueToSet(values.front()));
+
+    auto list = krobj_newlist();
+    list->reserve(values.size());
+    for (const auto& item : values)
+        list->append({}, valueToSet(item));
+    set.append(field.name, std::move(list));
+}
+
+CZelFieldValue readValue(const CZelSchemaField& field, const krset& value)
+{
+    if (value.isText())
+        return field.parse(value.name());
+    if (!field.ownsObjects() || value.isList())
+        field.refuse(value.isList() ? "cannot hold a list there" : "cannot hold an object");
+    return readObjectFromSet(value, *field.targetClass);
+}
+
+void readField(CZelObject& object, const CZelSchemaField& field, const krset& value)
+{
+    if (!field.array)
+        return object.addValue(field, readValue(field, value));
+    if (!value.isList())
+        field.refuse("takes a list");
+    for (const auto& item : value.members())
+        object.addValue(field, readValue(field, *item.value));
+}
+
+const CZelClass& classOf(const krset& set, const CZelClass& expected)
+{
+    const CZelString* name = krobj_get(set, kClassMember);
+    return name ? expected.getDerivedClass(*name) : expected;
+}
+
+} // namespace
+
+CkrsetSP zelObject2krset(const IZelObject& object)
+{
+    const CZelObject& source = CZelObject::from(object);
+    const CZelClass& type = source.getClass();
+
+    auto set = krobj_new();
+    set->reserve(type.getSchemaFields().size() + 2);
+    set->append(kClassMember, type.getNameAsSet());
+    if (!source.getUid().empty())
+        set->append(kUidMember, krobj_newtext(source.getUid()));
+    if (!source.getLiveId().empty())
+        set->append(kLiveIdMember, krobj_newtext(source.getLiveId()));
+
+    if (type.getNameField())
+        writeField(source, *type.getNameField(), *set);
+    for (const auto& field : type.getSchemaFields())
+        if (&field != type.getNameField())
+            writeField(source, field, *set);
+    return set;
+}
+
+IZelObjectSP readObjectFromSet(const krset& set, const CZelClass& expected)
+{
+    if (set.isList())
+        throw CZelException(EZelExceptionCode::IllegalValue, "A list is no object of class " + expected.getClassName());
+
+    const CZelClass& type = classOf(set, expected);
+    auto object = vxMake<CZelObject>(type);
+    object->setUid(krobj_gettext(set, kUidMember));
+
+    std::vector<bool> given(type.getSchemaFields().size());
+    for (const auto& [name, value] : set.members())
+    {
+        if (name == kClassMember || name == kUidMember || name == kLiveIdMember)
+            continue;
+        const CZelSchemaField* field = type.findField(name);
+        if (!field)
+            type.refuseUnknownField(name);
+        if (given[field->index])
+            field->refuse("is given twice");
+        given[field->index] = true;
+        readField(*object, *field, *value);
+    }
+    return object;
+}
+
+} // namespace vxzel
