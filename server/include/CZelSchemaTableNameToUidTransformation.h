@@ -11,7 +11,7 @@ namespace vxzelserver
 {
 
 /// A configured schema may name stored objects as `table:name`; clients need their UIDs. This rewrites the given
-/// attributes of every field, option by option. An option that names no object becomes empty.
+/// attributes of every reference field, option by option. An option that names no object becomes empty.
 class CZelSchemaTableNameToUidTransformation final : public schemautils::CZelSchemaTransformation
 {
 public:
@@ -23,6 +23,7 @@ public:
     void onComplexType(CComplexTypeInfo a_oType) override;
 
 private:
+    void _transformAttribute(CFieldInfo& a_oElement, const std::string& a_sAttribute) const;
     std::string _transformValue(std::string_view a_sValue) const;
     std::string _getUid(const std::string& a_sOption) const;
 
