@@ -3,6 +3,7 @@
 #include "db/FieldType.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ struct CFieldDefinition
     bool isWeak = false;
     /// The class that an owned object or a reference's target is, or derives from; empty for any.
     std::string className;
+
+    /// Whether the field's references keep their targets from being deleted.
+    bool IsStrong() const { return !isWeak && !isContainer; }
 };
 
 struct CClassDefinition
@@ -30,17 +34,32 @@ struct CClassDefinition
     bool hasWebServiceNames = false;
     /// Inherited fields first. In a class with a table, the object's name is not among them.
     std::vector<CFieldDefinition> fields;
+
+    /// Null for an unknown field.
+    const CFieldDefinition* FindField(std::string_view fieldName) const;
 };
 
 /// The classes, and through them the tables, of one database. It is fixed while the database is open.
+/// Copies share the definitions.
 class COMISchemaClassMgr
 {
 public:
+    using Classes = std::map<std::string, CClassDefinition, std::less<>>;
+
     explicit COMISchemaClassMgr(std::vector<CClassDefinition> classes);
 
     /// Null for an unknown class.
     const CClassDefinition* FindClass(std::string_view name) const;
 
+    const Classes& GetClasses() const;
+
+    /// The classes whose objects the table holds; none for an unknown table.
+    const std::vector<const CClassDefinition*>& GetClassesOfTable(std::string_view table) const;
+
+    /// Whether `definition` is the class `baseName` or derives from it. Every class is a kind of the empty name.
+    bool IsKindOf(const CClassDefinition& definition, std::string_view baseName) const;
+
 private:
-    std::map<std::string, CClassDefinition, std::less<>> m_classes;
+    struct Catalog;
+    std::shared_ptr<const Catalog> m_catalog;
 };

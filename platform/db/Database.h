@@ -3,6 +3,7 @@
 #include "db/Notifications.h"
 #include "db/SharedObject.h"
 
+#include <memory>
 #include <optional>
 
 /// The daemon's handle for a client's connection. It is only ever compared.
@@ -12,6 +13,8 @@ struct _PlexaSession;
 class CObjLocksManager
 {
 public:
+    explicit CObjLocksManager(const novix::engine::Store& store) : m_store(store) {}
+
     std::optional<std::string> GetLockerNameFor(const CRefObj& object) const;
     std::optional<std::string> GetLockerHostFor(const CRefObj& object) const;
     _PlexaSession* GetLockerPlexaSessionFor(const CRefObj& object) const;
@@ -20,6 +23,9 @@ public:
     std::optional<std::string> GetLockerNameForTable(std::string_view table) const;
     std::optional<std::string> GetLockerHostForTable(std::string_view table) const;
     _PlexaSession* GetLockerPlexaSessionForTable(std::string_view table) const;
+
+private:
+    const novix::engine::Store& m_store;
 };
 
 struct CTableDescriptor
@@ -32,11 +38,15 @@ struct CTableDescriptor
 class CTavTableMgr : public vxatlCComObjectRootEx<>
 {
 public:
+    explicit CTavTableMgr(CSrvDbMgr& database);
+    ~CTavTableMgr() override;
+
     /// Moves the session's whole draft into the saved state in one durable step and releases its locks.
     /// A save that fails changes nothing, keeps the draft, and says why in `reason`.
+    /// What a transaction has written and not yet committed is no part of the draft, and stays with that transaction.
     vxStatus SaveSession(const CkrsetSP& clientSet, std::string& reason);
 
-    /// Drops the session's draft and releases its locks.
+    /// Drops the session's draft and releases its locks. A transaction that is open loses its writes with it.
     vxStatus DeleteUnsavedSession(const CkrsetSP& clientSet);
 
     vxStatus GetObjectByUid(std::string_view uid, INOVISharedObjSP& object, const CkrsetSP& clientSet);
@@ -44,6 +54,9 @@ public:
 
     /// It lives as long as the database does.
     CSrvNotifyManager* GetNotifyManager();
+
+private:
+    vxatlCComPtr<CSrvDbMgr> m_database;
 };
 
 using CTavTableMgrSP = vxatlCComPtr<CTavTableMgr>;
@@ -52,6 +65,10 @@ using CTavTableMgrSP = vxatlCComPtr<CTavTableMgr>;
 class CSrvDbMgr : public vxatlCComObjectRootEx<>
 {
 public:
+    /// Databases are opened through CDatabaseServer.
+    CSrvDbMgr(std::string name, const std::string& path, COMISchemaClassMgr classes, std::function<void()> onSaved);
+    ~CSrvDbMgr() override;
+
     vxStatus GetDbName(std::string& name) const;
 
     /// `clientSet` may be empty.
@@ -60,6 +77,13 @@ public:
 
     const CObjLocksManager& GetLocksManager() const;
     const COMISchemaClassMgr& GetClassManager() const;
+
+    /// For this library's own use.
+    novix::engine::Store& GetStore() const { return *m_store; }
+
+private:
+    std::unique_ptr<novix::engine::Store> m_store;
+    CObjLocksManager m_locks;
 };
 
 using CSrvDbMgrSP = vxatlCComPtr<CSrvDbMgr>;

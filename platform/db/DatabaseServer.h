@@ -60,4 +60,12 @@ public:
 
     /// Drops the session's drafts and releases its locks. It may be called while any transaction is open.
     void Disconnect(const CkrsetSP& clientSet) noexcept;
+
+    const CDatabaseSettings& GetSettings() const { return m_settings; }
+
+private:
+    std::string pathOf(std::string_view name) const;
+
+    CDatabaseSettings m_settings;
+    std::map<std::string, CSrvDbMgrSP, std::less<>> m_databases;
 };

@@ -3,9 +3,16 @@
 #include "base/RecordSet.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 class CSrvDbMgr;
+
+namespace novix::engine
+{
+class Store;
+}
 
 enum class EAuditType
 {
@@ -25,6 +32,12 @@ public:
     vxStatus GetAuditType(EAuditType& type) const;
     vxStatus GetObjName(std::string& name) const;
     vxStatus GetTableName(std::string& table) const;
+
+private:
+    EAuditType m_type;
+    std::string m_uid;
+    std::string m_name;
+    std::string m_table;
 };
 
 using CObjAuditSP = vxatlCComPtr<CObjAudit>;
@@ -49,4 +62,29 @@ public:
                                   const std::string& webServiceToken);
 
     void RemoveListener(std::uint32_t listenerId);
+
+private:
+    friend class novix::engine::Store;
+
+    /// Picks listeners by the id of the session whose view they have, which is empty for the saved state.
+    using Audience = std::function<bool(const std::string& sessionId)>;
+
+    struct Listener
+    {
+        unsigned eventMask;
+        Callback* callback;
+        void* context;
+        bool isPrivate;
+        std::string sessionId;
+        CkrsetSP changeSet;
+    };
+
+    explicit CSrvNotifyManager(CSrvDbMgr& database) : m_database(database) {}
+
+    bool hasListener(const Audience& audience) const;
+    void publish(const std::vector<CObjAuditSP>& audits, const Audience& audience);
+
+    CSrvDbMgr& m_database;
+    std::map<std::uint32_t, Listener> m_listeners;
+    std::uint32_t m_lastListenerId = 0;
 };

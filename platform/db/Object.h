@@ -5,11 +5,13 @@
 #include "db/NovixException.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+class CSrvObj;
 struct INOVISharedObj;
 
 namespace novix
@@ -70,6 +72,9 @@ public:
     /// Null for a row.
     const CClassDefinition* GetClassDefinition() const;
 
+    /// One value for each field of the class, in the order of its definition.
+    const std::vector<CFieldValue>& GetFields() const;
+
     /// A new owned object of a class of this object's database, to be set into one of its fields.
     CObj NewOwnedObject(std::string_view className) const;
 
@@ -84,7 +89,7 @@ public:
     INOVISharedObj& GetNoviObject() const;
 
 private:
-    vxatlCComPtr<INOVISharedObj> m_object;
+    vxatlCComPtr<CSrvObj> m_object;
 };
 
 /// The value of one field. The alternatives stand in the order of EFieldValueType.
@@ -96,6 +101,7 @@ public:
 
     /// Reads a scalar or a reference from its text. Throws NOVI_E_INVALID when the text is no value of that type.
     static CFieldValue FromString(EFieldValueType type, std::string_view text);
+    static std::optional<CFieldValue> TryFromString(EFieldValueType type, std::string_view text);
 
     EFieldValueType GetType() const { return static_cast<EFieldValueType>(index()); }
 

@@ -27,6 +27,13 @@ using INOVISharedObjSP = vxatlCComPtr<INOVISharedObj>;
 class CSrvObj : public vxatlCComObjectRootEx<INOVISharedObj>
 {
 public:
+    /// A row, until it is initialised.
+    CSrvObj() = default;
+
+    /// Takes `values` unchecked: one for each field of `definition`, which is one of `classes`.
+    CSrvObj(const COMISchemaClassMgr& classes, const CClassDefinition& definition,
+            std::vector<novix::CFieldValue> values, bool isOwned);
+
     /// A new object of the class, with no field set.
     vxStatus Init(const COMISchemaClassMgr& classes, std::string_view className);
 
@@ -41,6 +48,33 @@ public:
     const CFieldDefinition* GetFieldDefinition(std::string_view path) const override;
     int visibilityState() const override;
     void setVisibilityState(int state) override;
+
+    /// Gives the object a field that its class does not have, which makes it a row that cannot be stored.
+    void SetRowField(std::string_view name, novix::CFieldValue value);
+    bool IsRow() const { return !m_class || !m_rowFields.empty(); }
+
+    /// Like Init, but they throw NOVI_E_INVALID.
+    void Reset(const COMISchemaClassMgr& classes, std::string_view className, bool isOwned);
+    void Read(const COMISchemaClassMgr& classes, const krset& objectSet, bool isOwned);
+
+private:
+    friend class novix::CObj;
+
+    const novix::CFieldValue& field(std::string_view name) const;
+    void setField(std::string_view name, novix::CFieldValue value);
+    void checkItem(const CFieldDefinition& definition, const novix::CFieldValue& item) const;
+    const CFieldDefinition& definitionOf(std::string_view name) const;
+    novix::CFieldValue readItem(const CFieldDefinition& definition, const krset& itemSet) const;
+
+    std::optional<COMISchemaClassMgr> m_classes;
+    const CClassDefinition* m_class = nullptr;
+    std::string m_uid;
+    std::string m_name;
+    std::vector<novix::CFieldValue> m_values;
+    std::vector<std::pair<std::string, novix::CFieldValue>> m_rowFields;
+    std::map<std::string, std::string, std::less<>> m_adminValues;
+    int m_visibility = kVisible;
+    bool m_isOwned = false;
 };
 
 /// Names one stored object to the locks manager.

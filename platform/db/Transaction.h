@@ -3,10 +3,20 @@
 #include "db/Query.h"
 #include "db/SharedObject.h"
 
+#include <memory>
+
+class CNovixServerAdapter;
 class CSrvDbMgr;
 
 namespace novix
 {
+
+namespace engine
+{
+struct Session;
+class Store;
+class View;
+} // namespace engine
 
 /// One client's view of one database: the saved state under that client's draft.
 struct INovixDbAdapter : vxIUnknown
@@ -51,6 +61,18 @@ public:
     /// A transaction that only reads refuses to delete, and has nothing to commit.
     virtual void Delete(const CObj& object);
     virtual void Commit();
+
+protected:
+    engine::Store& store() const;
+
+    /// Null for a view without a session, and once the session is gone.
+    std::shared_ptr<const engine::Session> session() const;
+
+private:
+    const CNovixServerAdapter& adapter() const;
+    engine::View view() const;
+
+    vxatlCComPtr<CNovixServerAdapter> m_adapter;
 };
 
 /// A transaction that also writes. Destroying one that is started and not committed aborts it.
@@ -71,6 +93,11 @@ public:
 
     /// Puts every object that was written back as it was, its lock included.
     void abort();
+
+private:
+    void checkStarted() const;
+
+    bool m_isStarted = false;
 };
 
 } // namespace novix
@@ -78,10 +105,19 @@ public:
 class CNovixServerAdapter : public vxatlCComObjectRootEx<novix::INovixDbAdapter>
 {
 public:
+    CNovixServerAdapter(CSrvDbMgr& database, const CkrsetSP& viewSet);
+    ~CNovixServerAdapter() override;
+
     /// An adapter for the view that `viewSet` identifies: a client set, or the change record that a listener was given.
     static vxStatus Create(vxatlCComPtr<CNovixServerAdapter>& adapter, CSrvDbMgr& database, const CkrsetSP& viewSet);
 
     const std::string& GetDbName() const override;
+
+private:
+    friend class novix::CTransaction;
+
+    vxatlCComPtr<CSrvDbMgr> m_database;
+    std::weak_ptr<const novix::engine::Session> m_session;
 };
 
 using CNovixServerAdapterSP = vxatlCComPtr<CNovixServerAdapter>;

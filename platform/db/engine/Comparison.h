@@ -1,0 +1,49 @@
+#pragma once
+
+#include "db/Query.h"
+#include "db/engine/Condition.h"
+#include "db/engine/Path.h"
+#include "db/engine/Pattern.h"
+
+#include <array>
+
+namespace novix::engine
+{
+
+/// The right side of one comparison, read as each kind of value that its left side may have.
+class Criterion
+{
+public:
+    /// Throws NOVI_E_INVALID for a value that is of none of those kinds.
+    Criterion(const Condition& comparison, EConditionForm form, std::bitset<kKindCount> kinds);
+
+    bool isMetBy(const CFieldValue& value) const;
+
+    /// Whether only the values that keys() lists meet it.
+    bool isEquality() const;
+    std::vector<Key> keys() const;
+
+private:
+    bool addValue(std::string_view text, std::bitset<kKindCount> kinds);
+
+    Condition::Kind m_operator;
+    std::optional<Pattern> m_pattern;
+    /// For each kind, sorted.
+    std::array<std::vector<Key>, kKindCount> m_keys;
+};
+
+/// As a function of a row: 1 when any value at the path meets the criterion, else 0.
+struct Comparison final : RowFunction
+{
+    Comparison(Path left, Criterion right) : path(std::move(left)), criterion(std::move(right)) {}
+
+    Key apply(std::string_view column, Owner owner) const override;
+
+    Path path;
+    Criterion criterion;
+};
+
+/// The number that is the whole of `text`.
+std::optional<CFieldValue> readNumber(std::string_view text);
+
+} // namespace novix::engine

@@ -1,0 +1,111 @@
+#include "db/engine/DatabaseFile.h"
+
+#include "base/Files.h"
+#include "db/engine/Failure.h"
+#include "db/engine/Layer.h"
+
+#include <malloc.h>
+
+#include <filesystem>
+
+namespace novix::engine
+{
+
+namespace
+{
+
+constexpr std::int64_t kApplicationId = 0x5A454C31;
+constexpr std::int64_t kFormatVersion = 1;
+
+// Drafts and row numbers are kept in this process, so no other may write. The exclusive mode sees to that, and spares
+// every read its system calls.
+constexpr char kTakeFile[] = "PRAGMA main.locking_mode = EXCLUSIVE";
+
+constexpr char kSettings[] = R"(
+    PRAGMA main.journal_mode = WAL;
+    PRAGMA main.synchronous = FULL;
+    PRAGMA main.cache_size = -16384;
+    PRAGMA main.wal_autocheckpoint = 4000;
+    PRAGMA main.journal_size_limit = 33554432;
+    PRAGMA automatic_index = OFF;
+    ATTACH ':memory:' AS drafts;
+    PRAGMA drafts.auto_vacuum = INCREMENTAL;
+    PRAGMA drafts.journal_mode = OFF;
+)";
+
+std::string emptyDatabase()
+{
+    Connection connection(":memory:");
+    connection.executeScript(vxFormat("PRAGMA application_id = %d; PRAGMA user_version = %d;"
+                                      "CREATE TABLE indexed_classes (fingerprint INTEGER NOT NULL);"
+                                      "INSERT INTO indexed_classes VALUES (0);",
+                                      kApplicationId, kFormatVersion));
+    Layer::createTables(connection, Layer::kSavedSchema);
+    return connection.serialize();
+}
+
+void checkFormat(Connection& connection, const std::string& path)
+{
+    if (connection.integer("PRAGMA application_id") != kApplicationId)
+        fail(NOVI_E_STORAGE, "The file %s is not a management database, or is damaged", path);
+    if (const auto version = connection.integer("PRAGMA user_version"); version != kFormatVersion)
+        fail(NOVI_E_STORAGE, "The database file %s has the unknown format %d", path, version);
+}
+
+/// Covers all that decides how a stored object reads and what is indexed of it.
+std::int64_t fingerprintOf(const COMISchemaClassMgr& classes)
+{
+    std::string description;
+    for (const auto& [name, definition] : classes.GetClasses())
+    {
+        description += vxFormat("\n%s:%s@%s", name, definition.baseName, definition.table);
+        for (const auto& field : definition.fields)
+            description +=
+                vxFormat(" %s/%d%d%d/%s", field.name, field.type, field.isContainer, field.isWeak, field.className);
+    }
+    return tableKey(description);
+}
+
+} // namespace
+
+void createDatabaseFileIfMissing(const std::string& path)
+{
+    try
+    {
+        if (std::filesystem::exists(path))
+            return;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        // The log of a database that was removed must not be replayed into the new one.
+        vxFileRemove(path + "-wal");
+        vxFileRemove(path + "-journal");
+        vxFileReplace(path, emptyDatabase());
+    }
+    catch (const std::system_error& error)
+    {
+        fail(NOVI_E_STORAGE, "The database file %s cannot be made: %s", path, error.what());
+    }
+}
+
+void openDatabaseFile(Connection& connection, const std::string& path, const COMISchemaClassMgr& classes)
+{
+    connection.executeScript(kTakeFile);
+    checkFormat(connection, path);
+    const auto indexedClasses = connection.integer("SELECT fingerprint FROM indexed_classes");
+    connection.executeScript(kSettings);
+    Layer::createTables(connection, Layer::kDraftSchema);
+
+    if (const auto fingerprint = fingerprintOf(classes); fingerprint != indexedClasses)
+        connection.transact([&] {
+            Layer(connection, classes, kSaved).reindex();
+            connection.execute("UPDATE indexed_classes SET fingerprint = ?", fingerprint);
+        });
+    connection.trustFile();
+}
+
+void releaseDraftMemory(Connection& connection)
+{
+    connection.executeScript("PRAGMA drafts.incremental_vacuum");
+    ::malloc_trim(0);
+}
+
+} // namespace novix::engine

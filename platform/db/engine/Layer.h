@@ -1,0 +1,68 @@
+#pragma once
+
+#include "db/engine/Body.h"
+#include "db/engine/Sqlite.h"
+#include "db/engine/Terms.h"
+
+#include <optional>
+
+namespace novix::engine
+{
+
+struct Row
+{
+    Id id;
+    CObj object;
+};
+
+/// The rows of one owner, with their index: the saved state in the file, or one session's draft in memory.
+/// Both kinds have the same tables, so that one piece of SQL serves either.
+class Layer
+{
+public:
+    static constexpr char kSavedSchema[] = "main";
+    static constexpr char kDraftSchema[] = "drafts";
+
+    static void createTables(Connection& connection, const char* schema);
+
+    Layer(Connection& connection, const COMISchemaClassMgr& classes, Owner owner);
+
+    Connection& connection() const { return m_connection; }
+    const COMISchemaClassMgr& classes() const { return m_classes; }
+    Owner owner() const { return m_owner; }
+    const char* schema() const { return m_owner == kSaved ? kSavedSchema : kDraftSchema; }
+
+    /// The row must exist.
+    CObj load(Id id, const ReferenceFilter& isAbsent = {}) const;
+    std::optional<Row> find(std::string_view uid, const ReferenceFilter& isAbsent = {}) const;
+    bool has(std::string_view uid) const;
+    std::optional<Id> idOf(std::string_view table, std::string_view name) const;
+    Id lastId() const;
+
+    /// Hands the rows that have the term to `visit`, until that answers false.
+    void forEachWith(const Term& term, const std::function<bool(Id)>& visit) const;
+
+    /// How many rows have the term, counting no further than `limit`.
+    std::int64_t count(const Term& term, std::int64_t limit) const;
+
+    /// Turns the row that holds `before` into one that holds `after`. A null object stands for no row.
+    void write(Id id, const CObj& before, const CObj& after);
+    void clear();
+
+    /// Builds the index anew, from the objects as they read under today's classes.
+    void reindex();
+
+private:
+    struct Statements;
+
+    CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
+    void writeObject(Id id, const CObj& before, const CObj& after);
+    void writeTerms(Id id, const CObj& before, const CObj& after);
+
+    Connection& m_connection;
+    const COMISchemaClassMgr& m_classes;
+    Owner m_owner;
+    const Statements* m_sql;
+};
+
+} // namespace novix::engine

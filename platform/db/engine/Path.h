@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/engine/View.h"
+
+#include <bitset>
+
+namespace novix::engine
+{
+
+/// Values of one kind compare with each other.
+enum Kind
+{
+    kText,
+    kNumber,
+    kBool,
+    kKindCount
+};
+
+Kind kindOf(EFieldValueType type);
+
+/// The way from an object of one table to the values that a condition tests, or that rows are sorted or grouped by.
+/// As a function of a row it gives the first of those values.
+class Path final : public RowFunction
+{
+public:
+    enum class Column
+    {
+        Name,
+        Uid,
+        Body
+    };
+
+    /// Answers true to end the walk.
+    using Visit = std::function<bool(const CFieldValue&)>;
+
+    /// Nothing unless the text leads to a scalar or a reference in some class of the table.
+    static std::optional<Path> find(const View& view, std::string_view table, std::string_view text);
+
+    /// Throws NOVI_E_INVALID in place of that.
+    static Path get(const View& view, std::string_view table, std::string_view text);
+
+    /// The column of a row in which the path begins.
+    Column column() const { return m_column; }
+
+    /// Writes the call of `function` on that column of the row `o`.
+    void writeCall(Sql& sql, const RowFunction& function) const;
+
+    /// The kinds of the values. The classes of a table may give one field name several types.
+    std::bitset<kKindCount> kinds() const { return m_kinds; }
+
+    /// Where the index has the values of a field; nothing when they are in another object.
+    std::optional<PathKey> indexKey() const;
+
+    /// Whether every entry of the index stands for a value that the view shows.
+    bool isIndexExact() const;
+
+    /// Whether `visit` answers true for any of the values in one row.
+    bool any(std::string_view column, Owner owner, const Visit& visit) const;
+
+    Key apply(std::string_view column, Owner owner) const override;
+
+private:
+    struct Scope;
+
+    Path(const View& view, std::string_view table) : m_view(&view), m_key(tableKey(table)) {}
+
+    Scope follow(const Scope& scope, const std::string& step, bool isLast);
+    bool anyIn(const CFieldValue& value, size_t step, const Visit& visit) const;
+    bool anyIn(const CObj& object, size_t step, const Visit& visit) const;
+
+    const View* m_view;
+    std::vector<std::string> m_steps;
+    PathKey m_key;
+    Column m_column = Column::Body;
+    std::bitset<kKindCount> m_kinds;
+    bool m_leavesObject = false;
+    bool m_endsInWeakReference = false;
+};
+
+} // namespace novix::engine

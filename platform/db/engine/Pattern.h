@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace novix::engine
+{
+
+/// A text in which `%` matches any run of characters.
+class Pattern
+{
+public:
+    /// With `hasEscapes`, a backslash before `%`, `_` or a backslash stands for that character. Any other is itself.
+    Pattern(std::string_view text, bool hasEscapes);
+
+    bool hasWildcard() const { return m_pieces.size() > 1; }
+
+    /// What every match begins with: the whole text when there is no wildcard.
+    const std::string& prefix() const { return m_pieces.front(); }
+
+    bool matches(std::string_view text) const;
+
+private:
+    /// The texts around the wildcards.
+    std::vector<std::string> m_pieces;
+};
+
+} // namespace novix::engine

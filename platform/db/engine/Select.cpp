@@ -1,0 +1,211 @@
+#include "db/engine/Select.h"
+
+#include "db/engine/Failure.h"
+#include "db/engine/RowSource.h"
+
+#include <algorithm>
+
+namespace novix::engine
+{
+
+namespace
+{
+
+/// The statement finds and orders the rows, and only those of the page are then read. Its columns are these, followed
+/// by one key `k<n>` for each direction of the query.
+enum Column
+{
+    kName,
+    kId,
+    kSelection,
+    kCount
+};
+
+constexpr size_t kMaxKeys = 100;
+
+std::string numbered(const char* prefix, size_t number)
+{
+    return prefix + std::to_string(number);
+}
+
+/// One selection's share of the statement.
+class Branch
+{
+public:
+    Branch(const View& view, const CSelection& selection, size_t number)
+        : m_view(view), m_selection(selection), m_number(number), m_groups(pathsOf(selection.groupPaths, false)),
+          m_keys(pathsOf(selection.sortPaths, selection.counted)), m_source(view, selection, readsObjects())
+    {}
+
+    bool isCount() const { return m_selection.counted && m_groups.empty(); }
+    bool isPlain() const { return !m_selection.counted && m_groups.empty(); }
+    bool isWholeSavedTable() const { return isPlain() && m_source.isWholeSavedTable(); }
+    bool isSortedByName() const { return !m_keys.empty() && isName(m_keys.front()); }
+
+    void write(Sql& sql) const
+    {
+        if (isCount())
+            writeCount(sql);
+        else if (isPlain())
+            writeRows(sql);
+        else
+            writeGroups(sql);
+    }
+
+    CObj build(Id id, std::uint64_t count) const
+    {
+        CObj object = isCount() ? CObj::NewRow() : m_view.load(id);
+        if (m_selection.counted)
+            static_cast<CSrvObj&>(object.GetNoviObject()).SetRowField(g_szCOUNT_FIELD, count);
+        if (m_selection.counted && !isCount())
+            object.SetObjectUid(vxCreateUid());
+        return object;
+    }
+
+private:
+    /// Nothing stands for the count.
+    using Paths = std::vector<std::optional<Path>>;
+
+    static bool isName(const std::optional<Path>& path) { return path && path->column() == Path::Column::Name; }
+
+    Paths pathsOf(const std::vector<std::string>& texts, bool hasCount) const
+    {
+        if (texts.size() > kMaxKeys)
+            fail(NOVI_E_BAD_CONDITION, "A query cannot sort or group by more than %d fields", kMaxKeys);
+        Paths paths;
+        for (const auto& text : texts)
+            if (hasCount && text == g_szCOUNT_FIELD)
+                paths.emplace_back();
+            else
+                paths.emplace_back(Path::get(m_view, m_selection.table, text));
+        return paths;
+    }
+
+    bool readsObjects() const
+    {
+        return !isCount() && !(std::ranges::all_of(m_groups, isName) && std::ranges::all_of(m_keys, isName));
+    }
+
+    template <class Write>
+    void forEachLayer(Sql& sql, const Write& write) const
+    {
+        write(m_view.saved());
+        if (!m_view.draft())
+            return;
+        sql.add(" UNION ALL ");
+        write(m_view.draft()->layer());
+    }
+
+    void writeKeys(Sql& sql, const Paths& paths, const char* prefix) const
+    {
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            sql.add(", ");
+            if (isName(paths[i]))
+                sql.add(m_source.alias()).add(".name");
+            else if (paths[i])
+                paths[i]->writeCall(sql, *paths[i]);
+            else
+                sql.add("NULL");
+            sql.add(" AS ").add(numbered(prefix, i));
+        }
+    }
+
+    void writeRows(Sql& sql) const
+    {
+        forEachLayer(sql, [&](const Layer& layer) {
+            sql.add("SELECT ").add(m_source.alias()).add(".name AS name, ").add(m_source.alias()).add(".id AS id");
+            sql.add(numbered(", ", m_number)).add(" AS selection, 1");
+            writeKeys(sql, m_keys, "k");
+            writeKeys(sql, m_groups, "g");
+            m_source.write(sql, layer);
+        });
+    }
+
+    void writeCount(Sql& sql) const
+    {
+        sql.add("SELECT '' AS name, 0 AS id").add(numbered(", ", m_number)).add(" AS selection, total");
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            sql.add(m_keys[i] ? ", NULL" : ", total").add(numbered(" AS k", i));
+        sql.add(" FROM (SELECT sum(n) AS total FROM (");
+        forEachLayer(sql, [&](const Layer& layer) { m_source.write(sql.add("SELECT count(*) AS n"), layer); });
+        sql.add("))");
+    }
+
+    void writeGroups(Sql& sql) const
+    {
+        // Beside min(), SQLite takes the plain columns from the row that has the minimum.
+        sql.add("SELECT min(name) AS name, id, selection, count(*)");
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            sql.add(numbered(m_keys[i] ? ", k" : ", count(*) AS k", i));
+        writeRows(sql.add(" FROM ("));
+        for (size_t i = 0; i < m_groups.size(); ++i)
+            sql.add(numbered(i == 0 ? ") GROUP BY g" : ", g", i));
+    }
+
+    const View& m_view;
+    const CSelection& m_selection;
+    size_t m_number;
+    Paths m_groups;
+    Paths m_keys;
+    RowSource m_source;
+};
+
+void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branches)
+{
+    const auto descends = [&](size_t i) { return query.directions[i] == ESortDirection::Descending; };
+    const auto position = [](size_t column) { return std::to_string(column + 1); };
+
+    // Two objects of a table have one name only while a draft clashes with a later save; the id settles that tie.
+    sql.add(" ORDER BY ");
+    if (branches.size() == 1 && (query.directions.empty() || branches.front().isSortedByName()))
+    {
+        const char* direction = !query.directions.empty() && descends(0) ? " DESC" : "";
+        sql.add(position(kName)).add(direction).add(", ").add(position(kId)).add(direction);
+        return;
+    }
+    for (size_t i = 0; i < query.directions.size(); ++i)
+        sql.add(position(kCount + 1 + i)).add(descends(i) ? " DESC, " : ", ");
+    sql.add(position(kName)).add(", ").add(position(kSelection)).add(", ").add(position(kId));
+}
+
+} // namespace
+
+CQueryResult select(const View& view, const CQuery& query)
+{
+    std::vector<Branch> branches;
+    branches.reserve(query.selections.size());
+    for (const auto& selection : query.selections)
+    {
+        if (selection.sortPaths.size() != query.directions.size())
+            fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
+        branches.emplace_back(view, selection, branches.size());
+    }
+    if (branches.empty())
+        return {};
+
+    Sql sql;
+    const char* separator = "";
+    for (const auto& branch : branches)
+        branch.write(sql.add(std::exchange(separator, " UNION ALL ")));
+    writeOrder(sql, query, branches);
+    sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
+
+    CQueryResult result;
+    for (auto rows = view.saved().connection().query(sql); rows.step();)
+        result.Add(branches[rows.integer(kSelection)].build(rows.integer(kId), rows.integer(kCount)));
+    return result;
+}
+
+bool complies(const View& view, std::string_view uid, std::string_view condition, EConditionForm form)
+{
+    const Row row = view.get(uid);
+    const Filter filter = Filter::compile(view, row.object.GetTableName(), condition, form);
+
+    Sql sql;
+    sql.add("SELECT 1 FROM ").add(view.layerOf(row.id).schema()).add(".objects o WHERE o.id = ? AND ", row.id);
+    filter.write(sql);
+    return view.saved().connection().query(sql).step();
+}
+
+} // namespace novix::engine

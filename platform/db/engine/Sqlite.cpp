@@ -1,0 +1,250 @@
+#include "db/engine/Sqlite.h"
+
+#include "base/ScopeExit.h"
+#include "db/engine/Failure.h"
+
+#include <endian.h>
+#include <sqlite3.h>
+
+namespace novix::engine
+{
+
+namespace
+{
+
+constexpr size_t kMaxCachedStatements = 200;
+constexpr size_t kMaxCachedLength = 2000;
+constexpr char kRowFunctionType[] = "RowFunction";
+constexpr char kIdSetType[] = "IdSet";
+
+/// SQLite takes a null pointer for NULL, not for an empty text.
+const char* dataOf(std::string_view text)
+{
+    return text.empty() ? "" : text.data();
+}
+
+void setResult(sqlite3_context* context, const Key& key)
+{
+    if (const auto* number = std::get_if<std::int64_t>(&key))
+        sqlite3_result_int64(context, *number);
+    else if (const auto* text = std::get_if<std::string>(&key))
+        sqlite3_result_text64(context, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    else if (const auto* large = std::get_if<std::uint64_t>(&key))
+    {
+        const std::uint64_t bytes = htobe64(*large);
+        sqlite3_result_blob(context, &bytes, sizeof bytes, SQLITE_TRANSIENT);
+    }
+}
+
+void callContains(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const auto* ids = static_cast<const IdSet*>(sqlite3_value_pointer(arguments[0], kIdSetType));
+    sqlite3_result_int(context, ids->contains(sqlite3_value_int64(arguments[1])));
+}
+
+void setCheckpointOnClose(sqlite3* handle, bool isOn)
+{
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, isOn ? 0 : 1, nullptr);
+}
+
+} // namespace
+
+Statement::Statement(Connection& connection, std::shared_ptr<sqlite3_stmt> handle)
+    : m_connection(&connection), m_handle(std::move(handle))
+{}
+
+Statement::~Statement()
+{
+    if (!m_handle)
+        return;
+    sqlite3_reset(m_handle.get());
+    sqlite3_clear_bindings(m_handle.get());
+}
+
+bool Statement::step()
+{
+    const int result = sqlite3_step(m_handle.get());
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        m_connection->check(result);
+    return result == SQLITE_ROW;
+}
+
+std::int64_t Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_handle.get(), column);
+}
+
+std::string_view Statement::bytes(int column) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_handle.get(), column));
+    return {data, static_cast<size_t>(sqlite3_column_bytes(m_handle.get(), column))};
+}
+
+void Statement::bind(std::int64_t value)
+{
+    m_connection->check(sqlite3_bind_int64(m_handle.get(), ++m_bound, value));
+}
+
+void Statement::bind(std::string_view text)
+{
+    m_connection->check(
+        sqlite3_bind_text64(m_handle.get(), ++m_bound, dataOf(text), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bind(Blob blob)
+{
+    m_connection->check(
+        sqlite3_bind_blob64(m_handle.get(), ++m_bound, dataOf(blob.bytes), blob.bytes.size(), SQLITE_TRANSIENT));
+}
+
+void Statement::bind(const Key& key)
+{
+    if (const auto* number = std::get_if<std::int64_t>(&key))
+        bind(*number);
+    else if (const auto* text = std::get_if<std::string>(&key))
+        bind(*text);
+    else if (const auto* large = std::get_if<std::uint64_t>(&key))
+    {
+        // A blob sorts after every integer, and big-endian blobs sort as their numbers do.
+        const std::uint64_t bytes = htobe64(*large);
+        bind(Blob{{reinterpret_cast<const char*>(&bytes), sizeof bytes}});
+    }
+    else
+        ++m_bound;
+}
+
+void Statement::bind(const RowFunction* function)
+{
+    m_connection->check(
+        sqlite3_bind_pointer(m_handle.get(), ++m_bound, const_cast<RowFunction*>(function), kRowFunctionType, nullptr));
+}
+
+void Statement::bind(const IdSet* ids)
+{
+    m_connection->check(sqlite3_bind_pointer(m_handle.get(), ++m_bound, const_cast<IdSet*>(ids), kIdSetType, nullptr));
+}
+
+Connection::Connection(std::string path) : m_path(std::move(path))
+{
+    // Without the statistics, an allocation takes no mutex. It has no effect once SQLite is in use.
+    [[maybe_unused]] static const int kConfigured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+    ScopeExit closeOnFailure([&] { close(); });
+    check(sqlite3_open_v2(m_path.c_str(), &m_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+    setCheckpointOnClose(m_handle, false);
+
+    constexpr int kFlags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+    check(sqlite3_create_function(m_handle, "apply", 3, kFlags, this, callRowFunction, nullptr, nullptr));
+    check(sqlite3_create_function(m_handle, "contains", 2, kFlags, nullptr, callContains, nullptr, nullptr));
+    closeOnFailure.dismiss();
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close() noexcept
+{
+    m_statements.clear();
+    sqlite3_close_v2(std::exchange(m_handle, nullptr));
+}
+
+Statement Connection::query(const Sql& sql)
+{
+    Statement statement = prepare(sql.text(), true);
+    for (const auto& parameter : sql.parameters())
+        std::visit([&](const auto& value) { statement.bind(value); }, parameter);
+    return statement;
+}
+
+void Connection::executeScript(const std::string& sql)
+{
+    check(sqlite3_exec(m_handle, sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+void Connection::transact(const std::function<void()>& work)
+{
+    if (m_isDamaged)
+        fail(NOVI_E_STORAGE, "The database file %s is damaged, and is no longer written to", m_path);
+
+    execute("BEGIN");
+    // After some failures SQLite has already rolled back.
+    const ScopeExit rollBack([&] {
+        if (!sqlite3_get_autocommit(m_handle))
+            execute("ROLLBACK");
+    });
+    work();
+    execute("COMMIT");
+}
+
+void Connection::trustFile()
+{
+    setCheckpointOnClose(m_handle, true);
+}
+
+std::string Connection::serialize()
+{
+    sqlite3_int64 size = 0;
+    const std::unique_ptr<unsigned char, void (*)(void*)> bytes(sqlite3_serialize(m_handle, "main", &size, 0),
+                                                                sqlite3_free);
+    if (!bytes)
+        throw std::bad_alloc();
+    return {bytes.get(), bytes.get() + size};
+}
+
+void Connection::callRowFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    try
+    {
+        const auto* function = static_cast<const RowFunction*>(sqlite3_value_pointer(arguments[0], kRowFunctionType));
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(arguments[1]));
+        const std::string_view column(data, sqlite3_value_bytes(arguments[1]));
+        setResult(context, function->apply(column, sqlite3_value_int64(arguments[2])));
+    }
+    catch (...)
+    {
+        static_cast<Connection*>(sqlite3_user_data(context))->m_thrown = std::current_exception();
+        sqlite3_result_error_code(context, SQLITE_ERROR);
+    }
+}
+
+Statement Connection::prepare(std::string_view sql, bool isGenerated)
+{
+    // A statement that is running, and so has a second holder, cannot serve a nested run.
+    if (const auto found = m_statements.find(sql); found != m_statements.end() && found->second.use_count() == 1)
+        return {*this, found->second};
+    if (!m_handle)
+        fail(NOVI_E_STORAGE, "The database file %s is closed", m_path);
+
+    sqlite3_stmt* prepared = nullptr;
+    const int result = sqlite3_prepare_v2(m_handle, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr);
+    if (isGenerated && (result == SQLITE_ERROR || result == SQLITE_TOOBIG))
+        fail(NOVI_E_BAD_CONDITION, "The query is too complex: %s", sqlite3_errmsg(m_handle));
+    check(result);
+
+    std::shared_ptr<sqlite3_stmt> handle(prepared, sqlite3_finalize);
+    if (m_statements.size() == kMaxCachedStatements)
+        m_statements.clear();
+    if (sql.size() <= kMaxCachedLength)
+        m_statements.emplace(sql, handle);
+    return {*this, std::move(handle)};
+}
+
+void Connection::check(int result)
+{
+    if (result == SQLITE_OK)
+        return;
+    if (m_thrown)
+        std::rethrow_exception(std::exchange(m_thrown, nullptr));
+    if (result == SQLITE_BUSY)
+        fail(NOVI_E_STORAGE, "The database file %s is in use by another process", m_path);
+    if (result != SQLITE_CORRUPT && result != SQLITE_NOTADB)
+        fail(NOVI_E_STORAGE, "The database file %s cannot be read or written: %s", m_path, sqlite3_errmsg(m_handle));
+
+    m_isDamaged = true;
+    setCheckpointOnClose(m_handle, false);
+    fail(NOVI_E_STORAGE, "The database file %s is damaged: %s", m_path, sqlite3_errstr(result));
+}
+
+} // namespace novix::engine

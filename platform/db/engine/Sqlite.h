@@ -1,0 +1,152 @@
+#pragma once
+
+#include "db/engine/Types.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace novix::engine
+{
+
+struct Blob
+{
+    std::string_view bytes;
+};
+
+/// What SQL computes as `apply(?, column, owner)`, where the parameter is bound to one of these.
+struct RowFunction
+{
+    virtual Key apply(std::string_view column, Owner owner) const = 0;
+
+protected:
+    ~RowFunction() = default;
+};
+
+/// The text of a statement under construction, and the values of its parameters. No value ever enters the text.
+class Sql
+{
+public:
+    /// An IdSet is the first argument of `contains(?, id)`.
+    using Parameter = std::variant<Key, const RowFunction*, const IdSet*>;
+
+    /// `text` has one question mark for each parameter.
+    template <class... Parameters>
+    Sql& add(std::string_view text, Parameters&&... parameters)
+    {
+        m_text += text;
+        (m_parameters.emplace_back(std::forward<Parameters>(parameters)), ...);
+        return *this;
+    }
+
+    const std::string& text() const { return m_text; }
+    const std::vector<Parameter>& parameters() const { return m_parameters; }
+
+private:
+    std::string m_text;
+    std::vector<Parameter> m_parameters;
+};
+
+class Connection;
+
+/// One run of a prepared statement. What a column gives lives until the next step.
+class Statement
+{
+public:
+    Statement(Statement&&) noexcept = default;
+    ~Statement();
+
+    /// Whether there is another row.
+    bool step();
+    std::int64_t integer(int column) const;
+    std::string_view bytes(int column) const;
+
+private:
+    friend class Connection;
+    Statement(Connection& connection, std::shared_ptr<sqlite3_stmt> handle);
+
+    void bind(std::int64_t value);
+    void bind(std::string_view text);
+    void bind(const std::string& text) { bind(std::string_view(text)); }
+    void bind(Blob blob);
+    void bind(const Key& key);
+    void bind(const RowFunction* function);
+    void bind(const IdSet* ids);
+
+    Connection* m_connection;
+    std::shared_ptr<sqlite3_stmt> m_handle;
+    int m_bound = 0;
+};
+
+/// An SQLite connection with a bounded cache of prepared statements. Failures are NOVI_E_STORAGE.
+class Connection
+{
+public:
+    /// Never creates a file.
+    explicit Connection(std::string path);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    template <class... Parameters>
+    Statement query(std::string_view sql, const Parameters&... parameters)
+    {
+        Statement statement = prepare(sql, false);
+        (statement.bind(parameters), ...);
+        return statement;
+    }
+
+    /// A statement that is too deep or too large for SQLite is NOVI_E_BAD_CONDITION.
+    Statement query(const Sql& sql);
+
+    template <class... Parameters>
+    void execute(std::string_view sql, const Parameters&... parameters)
+    {
+        query(sql, parameters...).step();
+    }
+
+    /// The first column of the first row, or 0.
+    template <class... Parameters>
+    std::int64_t integer(std::string_view sql, const Parameters&... parameters)
+    {
+        auto statement = query(sql, parameters...);
+        return statement.step() ? statement.integer(0) : 0;
+    }
+
+    void executeScript(const std::string& sql);
+
+    /// Makes all that `work` writes to the file durable, or none of it.
+    void transact(const std::function<void()>& work);
+
+    /// Until this is called, and again once damage has been seen, closing does not write to the file.
+    void trustFile();
+
+    /// The content that a file of this database would have.
+    std::string serialize();
+
+    /// Every later operation fails.
+    void close() noexcept;
+
+private:
+    friend class Statement;
+
+    static void callRowFunction(sqlite3_context* context, int, sqlite3_value** arguments);
+
+    Statement prepare(std::string_view sql, bool isGenerated);
+    void check(int result);
+
+    std::string m_path;
+    sqlite3* m_handle = nullptr;
+    TextMap<std::shared_ptr<sqlite3_stmt>> m_statements;
+    /// What a RowFunction threw, on its way through SQLite.
+    std::exception_ptr m_thrown;
+    bool m_isDamaged = false;
+};
+
+} // namespace novix::engine

@@ -1,0 +1,155 @@
+#include "db/engine/Store.h"
+
+#include "base/ScopeExit.h"
+#include "db/engine/Integrity.h"
+
+#include <set>
+
+namespace novix::engine
+{
+
+namespace
+{
+
+/// Checks each write again, against what others have saved since.
+void checkDraft(const View& view)
+{
+    for (const auto* drafted : view.draft()->entries())
+    {
+        const auto& [uid, entry] = *drafted;
+        if (entry.isDeleted)
+        {
+            checkUnreferenced(view, uid, entry.id);
+            continue;
+        }
+        const CObj object = view.load(entry.id);
+        checkName(view, object, entry.id);
+        checkReferences(view, object);
+        if (entry.isSaved && view.saved().load(entry.id).GetClassDefinition() != object.GetClassDefinition())
+            checkHoldersAccept(view, object, entry.id);
+    }
+}
+
+void writeObjects(const View& view, Layer& saved)
+{
+    for (const auto* drafted : view.draft()->entries())
+    {
+        const auto& entry = drafted->second;
+        saved.write(entry.id, entry.isSaved ? saved.load(entry.id) : CObj(),
+                    entry.isDeleted ? CObj() : view.load(entry.id));
+    }
+}
+
+/// The view has only been hiding the weak references to what the draft deletes.
+void removeReferencesToDeleted(const View& view, Layer& saved)
+{
+    std::set<Id> holders;
+    for (const auto* drafted : view.draft()->entries())
+        if (drafted->second.isDeleted)
+            saved.forEachWith({kWeakLinks, drafted->first}, [&](Id id) {
+                holders.insert(id);
+                return true;
+            });
+    for (const Id id : holders)
+        saved.write(id, saved.load(id), view.load(id));
+}
+
+} // namespace
+
+void Store::save(const SessionSP& session)
+{
+    checkMayWrite(session.get());
+    std::vector<News> news;
+    if (Workspace* workspace = findWorkspace(*session))
+    {
+        const auto uncommitted = workspace->takeBackWrites();
+        const ScopeExit writeAgain([&] {
+            for (const auto& [uid, image] : uncommitted)
+                stage(*workspace, uid, viewOf(session.get()).find(uid), image.entry->table, image.object);
+        });
+        news = saveDraft(*workspace);
+        workspace->locks = TextSet();
+    }
+    announceSave(news);
+}
+
+void Store::rollBack(const Session& session)
+{
+    Workspace* workspace = findWorkspace(session);
+    if (!workspace)
+        return;
+
+    const auto listeners = listenersOf(session);
+    ChangeWatch watch;
+    {
+        const ScopeExit drop([&] { m_workspaces.extract(session.number).mapped().draft.clear(); });
+        if (m_listeners.hasListener(listeners))
+        {
+            workspace->takeBackWrites();
+            watch.watchDraft(viewOf(&session), workspace->draft);
+        }
+    }
+    m_listeners.publish(watch.changes(viewOf(&session)), listeners);
+}
+
+void Store::disconnect(const Session& session)
+{
+    if (globalLocker() == &session)
+        m_globalLocker = nullptr;
+    rollBack(session);
+}
+
+std::vector<Store::News> Store::saveDraft(Workspace& workspace)
+{
+    if (workspace.draft.isEmpty())
+        return {};
+
+    const View view = viewOf(workspace.session.get());
+    if (workspace.savesBeforeDraft != m_saves)
+        checkDraft(view);
+    const auto audiences = watchOtherViews(workspace);
+
+    // Whatever can fail comes before the commit: a save that is durable is reported as done.
+    std::vector<News> news;
+    m_connection.transact([&] {
+        writeObjects(view, m_saved);
+        removeReferencesToDeleted(view, m_saved);
+        for (const auto& audience : audiences)
+            news.push_back({audience.listeners, audience.watch.changes(viewOf(audience.session))});
+    });
+    ++m_saves;
+    vxGuard("dropping a saved draft", [&] { workspace.draft.clear(); });
+    return news;
+}
+
+std::vector<Store::Audience> Store::watchOtherViews(const Workspace& saver) const
+{
+    std::vector<Audience> audiences;
+    const auto addIfListening = [&](CSrvNotifyManager::Audience listeners, const Session* session) {
+        if (m_listeners.hasListener(listeners))
+            audiences.emplace_back(Audience{std::move(listeners), session})
+                .watch.watchDraft(viewOf(session), saver.draft);
+    };
+
+    TextSet drafters;
+    for (const auto& [number, workspace] : m_workspaces)
+    {
+        if (workspace.draft.isEmpty())
+            continue;
+        drafters.insert(workspace.session->id);
+        if (&workspace != &saver)
+            addIfListening(listenersOf(*workspace.session), workspace.session.get());
+    }
+    addIfListening([drafters = std::move(drafters)](const std::string& id) { return !drafters.contains(id); }, nullptr);
+    return audiences;
+}
+
+void Store::announceSave(const std::vector<News>& news)
+{
+    for (const auto& [listeners, audits] : news)
+        m_listeners.publish(audits, listeners);
+    if (m_onSaved)
+        vxGuard("the save callback", m_onSaved);
+}
+
+} // namespace novix::engine

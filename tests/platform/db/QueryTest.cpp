@@ -1,0 +1,255 @@
+#include "Fixture.h"
+
+#include "base/Text.h"
+
+using namespace novix;
+using namespace std::string_literals;
+
+namespace
+{
+
+constexpr auto kTable = EConditionForm::TableQuery;
+constexpr auto kPost = EConditionForm::PostProcessing;
+const std::string kLongText(300, 'x');
+
+enum class Placement
+{
+    Saved,
+    Drafted,
+    Mixed
+};
+
+class Queries : public DatabaseTest, public testing::WithParamInterface<Placement>
+{
+protected:
+    Queries()
+    {
+        if (GetParam() == Placement::Mixed)
+        {
+            client.put("host", "b", {{"site", "north"s}, {"rank", 1}});
+            client.put("host", "gone", {{"site", "north"s}});
+        }
+        client.put("host", "a",
+                   {{"site", "north"s},
+                    {"rank", 10},
+                    {"active", true},
+                    {"size", ~std::uint64_t{0}},
+                    {"tags", CCont{"x"s, "y"s, "x"s}},
+                    {"comments", "50%"s},
+                    {"location", client.make("location", "", {{"room", "r1"s}})}});
+        client.put("gateway", "c", {{"site", "north"s}, {"rank", -3}, {"escape", "a\\b"s}, {"comments", kLongText}});
+        client.put("group", "g", {{"members", CCont{refTo("a"), refTo("c")}}});
+        if (GetParam() == Placement::Mixed)
+        {
+            client.put("group", "g", {{"members", CCont{refTo("a"), refTo("gone"), refTo("c")}}});
+            client.save();
+            client.remove("gone");
+        }
+        client.put("host", "b",
+                   {{"site", "south"s},
+                    {"rank", 9},
+                    {"active", false},
+                    {"size", std::uint64_t{7}},
+                    {"tags", CCont{"y"s}},
+                    {"comments", "50_ off"s},
+                    {"parent", refTo("a")}});
+        client.put("host", "D", {{"parent", refTo("b")}, {"comments", kLongText + "y"}});
+        if (GetParam() == Placement::Saved)
+            client.save();
+    }
+
+    /// What the query selects, after checking that the test of each object agrees.
+    std::string select(const std::string& condition, EConditionForm form)
+    {
+        const Names names = client.select(condition, "hosts", form);
+        Names complying;
+        for (const auto* name : {"D", "a", "b", "c"})
+            if (client.transaction.ComplyWithQuery(uidOf(name), condition, form) == vxS_OK)
+                complying.push_back(name);
+        EXPECT_EQ(names, complying) << condition;
+        EXPECT_EQ(counts({{{"hosts", condition, form, {}, true}}}), ":" + std::to_string(names.size())) << condition;
+        return vxJoin(names, "");
+    }
+
+    std::string rows(const CQuery& query) { return vxJoin(namesOf(client.transaction.Query(query)), ""); }
+
+    std::string counts(const CQuery& query)
+    {
+        Names counted;
+        auto result = client.transaction.Query(query);
+        for (CObj row; !result.IsDone();)
+        {
+            result.GetNext(row);
+            EXPECT_NE(row.GetObjectUid(), uidOf(row.GetName()));
+            counted.push_back(row.GetField("site").ToString() + ":" + row.GetField(g_szCOUNT_FIELD).ToString());
+        }
+        return vxJoin(counted, " ");
+    }
+
+    Client client{*server, "ann"};
+};
+
+std::string inSecondForm(std::string text)
+{
+    if (text.find(" IN {") != text.npos)
+        std::ranges::replace(text, '}', ')');
+    const std::pair<std::string, const char*> spellings[] = {
+        {" AND ", " & "}, {" OR ", " | "}, {"NOT ", "!"}, {" IN {", " = ("}};
+    for (const auto& [first, second] : spellings)
+        for (size_t at; (at = text.find(first)) != text.npos;)
+            text.replace(at, first.size(), second);
+    return text;
+}
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    while (times-- > 0)
+        all += text;
+    return all;
+}
+
+std::string nameOfPlacement(const testing::TestParamInfo<Placement>& test)
+{
+    return Names{"Saved", "Drafted", "Mixed"}[test.index];
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Objects, Queries, testing::Values(Placement::Saved, Placement::Drafted, Placement::Mixed),
+                         nameOfPlacement);
+
+TEST_P(Queries, SelectTheSameRowsInBothForms)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "Dabc"},
+        {"site = 'north'", "ac"},
+        {"site = north", "ac"},
+        {"site = 'North'", ""},
+        {" NOT (site = 'north')", "Db"},
+        {"site > 'north'", "b"},
+        {"name < 'a'", "D"},
+        {"name IN {'c','a','gone'}", "ac"},
+        {"Uid = '" + uidOf("b") + "'", "b"},
+        {"Uid = '" + uidOf("g") + "'", ""},
+        {"rank > '9'", "a"},
+        {"rank < 10", "bc"},
+        {"rank = '-3' OR rank = '009'", "bc"},
+        {"rank < '99999999999'", "abc"},
+        {"size > '9223372036854775807'", "a"},
+        {"size = '18446744073709551615'", "a"},
+        {"size > '-1'", "ab"},
+        {"active = 'false'", "b"},
+        {"active = 1", "a"},
+        {" NOT active", "Dbc"},
+        {"tags = 'x'", "a"},
+        {"tags IN {'x','y'}", "ab"},
+        {" NOT tags IN {'x'}", "Dbc"},
+        {"site IN {}", ""},
+        {" NOT site IN {}", "Dabc"},
+        {"site IN {} OR rank = 9", "b"},
+        {"comments IN {'50%'}", "a"},
+        {"comments = '" + kLongText + "'", "c"},
+        {"location\\room = 'r1'", "a"},
+        {"location\\inner\\room = 'r1'", ""},
+        {"parent\\Uid = '" + uidOf("a") + "'", "b"},
+        {"@parent\\site = 'north'", "b"},
+        {"@parent\\name = 'b'", "D"},
+        {"@parent\\@parent\\location\\room = 'r1'", "D"},
+        {"escape = 'a\\b'", "c"},
+        {" NOT (site = 'south') AND rank = '10'", "a"},
+        {"site = 'south' OR site = 'north' AND rank < '0'", "bc"},
+        {"(site = 'south' OR site = 'north') AND rank < '0'", "c"},
+        {"site = 'north' AND tags = 'y' AND name = 'a'", "a"},
+        {"name = 'D' OR tags = 'x' OR rank = 9", "Dab"},
+        {"site = 'x\"; DROP TABLE objects; --\n'", ""},
+        {"1 = 1", "Dabc"},
+        {"'9' < '10' AND 'b' < 'a'", ""},
+        {"9 < rank", "a"},
+    };
+    for (const auto& [condition, expected] : cases)
+    {
+        EXPECT_EQ(select(condition, kTable), expected) << condition;
+        EXPECT_EQ(select(inSecondForm(condition), kPost), expected) << inSecondForm(condition);
+    }
+    EXPECT_EQ(client.select("members\\Uid = '" + uidOf("c") + "'", "groups"), Names{"g"});
+    EXPECT_EQ(client.select("members = '" + uidOf("gone") + "' OR @members\\name = 'gone'", "groups"), Names{});
+    EXPECT_EQ(client.select("members = '" + uidOf("gone") + "'", "groups"), Names{});
+}
+
+TEST_P(Queries, MatchPatternsInTheSecondFormOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"site = '%th'", "abc"},
+        {"site = 'n%r%h'", "ac"},
+        {"site = 'nor%rth'", ""},
+        {"site = 'N%'", ""},
+        {"site = '%'", "abc"},
+        {" !(site = '%')", "D"},
+        {"site = 'n_rth%'", ""},
+        {"comments = '50%'", "ab"},
+        {"rank = '1%'", "a"},
+        {"comments = '50\\%' ESCAPE '\\'", "a"},
+        {"escape = 'a\\%'", "c"},
+        {"comments = '%\\_%' ESCAPE '\\'", "b"},
+        {"escape = 'a\\b' ESCAPE '\\'", "c"},
+        {"escape = 'a\\\\%' ESCAPE '\\' & name = 'c'", "c"},
+    };
+    for (const auto& [condition, expected] : cases)
+        EXPECT_EQ(select(condition, kPost), expected) << condition;
+    EXPECT_EQ(select("comments = '50%'", kTable), "a");
+}
+
+TEST_P(Queries, SortPageGroupAndUnite)
+{
+    constexpr auto kUp = ESortDirection::Ascending;
+    constexpr auto kDown = ESortDirection::Descending;
+    const auto hostsBy = [](Names paths) { return CSelection{.table = "hosts", .sortPaths = std::move(paths)}; };
+
+    EXPECT_EQ(rows({{hostsBy({"rank"})}, {kUp}}), "Dcba");
+    EXPECT_EQ(rows({{hostsBy({"size"})}, {kDown}}), "abDc");
+    EXPECT_EQ(rows({{hostsBy({"site", "name"})}, {kDown, kDown}}), "bcaD");
+    EXPECT_EQ(rows({{hostsBy({"@parent\\name"})}, {kDown}}), "Dbac");
+    EXPECT_EQ(rows({{hostsBy({"name"})}, {kDown}, 2, 1}), "ba");
+    EXPECT_EQ(rows({{hostsBy({"name"})}, {kUp}, {}, 2}), "bc");
+    EXPECT_EQ(rows({{{"hosts"}}, {}, 0}), "");
+    for (const auto* table : {"hosts", "groups"})
+        for (std::uint32_t offset = 0; offset < 7; ++offset)
+        {
+            const std::string all = rows({{{table}}});
+            EXPECT_EQ(rows({{{table}}, {}, 3, offset}), all.substr(std::min<size_t>(offset, all.size()), 3));
+        }
+    EXPECT_EQ(rows({{{"groups"}, {"hosts", "rank > 0"}, {"hosts", "site = north"}}, {}, 4, 1}), "abcg");
+
+    EXPECT_EQ(rows({{{.table = "hosts", .groupPaths = {"site"}}}}), "Dab");
+    EXPECT_EQ(rows({{{.table = "hosts", .groupPaths = {"site"}, .sortPaths = {"rank"}}}, {kDown}}), "abD");
+    EXPECT_EQ(counts({{{"hosts", "", kTable, {"site"}, true, {"count"}}}, {kDown}}), "north:2 :1 south:1");
+    EXPECT_EQ(counts({{{"hosts", "tags = y", kTable, {"site", "active"}, true}}}), "north:1 south:1");
+    EXPECT_EQ(
+        counts({{{"hosts", "", kTable, {}, true, {"count"}}, {"groups", "", kTable, {}, true, {"count"}}}, {kUp}}),
+        ":1 :4");
+}
+
+TEST_P(Queries, RefuseWhatTheyCannotAnswer)
+{
+    const std::pair<std::string, vxStatus> cases[] = {
+        {"colour = 'red'", NOVI_E_INVALID},
+        {"site\\room = 'r1'", NOVI_E_INVALID},
+        {"location = 'r1'", NOVI_E_INVALID},
+        {"rank = 'ten'", NOVI_E_INVALID},
+        {repeated("@parent\\", 1000) + "name = 'a'", NOVI_E_INVALID},
+        {"site = 'north", NOVI_E_BAD_CONDITION},
+        {"site = 'a' AND", NOVI_E_BAD_CONDITION},
+        {"site = $x", NOVI_E_BAD_CONDITION},
+        {repeated("(", 100000), NOVI_E_BAD_CONDITION},
+        {repeated("rank = 1 OR ", 5000) + "active", NOVI_E_BAD_CONDITION},
+        {repeated("NOT (active AND ", 100) + "active" + repeated(")", 100), NOVI_E_BAD_CONDITION},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(failureOf([&] { client.select(test.first); }), test.second) << test.first.substr(0, 60);
+    EXPECT_EQ(failureOf([&] { client.select("", "nowhere"); }), NOVI_E_INVALID);
+
+    EXPECT_EQ(select(repeated("rank = 1 OR ", 900) + "active", kTable), "a");
+    EXPECT_EQ(select(repeated("NOT (active AND ", 24) + "active" + repeated(")", 24), kTable), "Dabc");
+    EXPECT_EQ(select("rank IN {" + repeated("'1',", 12000) + "'9'}", kTable), "b");
+}
