@@ -91,6 +91,12 @@ vxStatus vxatlCComModule::RegisterServer(const char* szDllPath)
     return vxS_OK;
 }
 
+void vxatlCComModule::RegisterClassObjects()
+{
+    for (const auto& entry : m_objectMap)
+        srvRegisterClassObject(entry.clsid, vxMake<vxatlCComClassFactory>(*this, entry.createInstance));
+}
+
 vxStatus vxatlCComModule::UnregisterServer()
 {
     for (const auto& entry : m_objectMap)

@@ -47,6 +47,9 @@ public:
     vxStatus RegisterServer(const char* szDllPath);
     vxStatus UnregisterServer();
 
+    /// Registers the classes of a module that is part of the running program, not of a library.
+    void RegisterClassObjects();
+
     void Lock() { ++m_lockCount; }
     void Unlock() { --m_lockCount; }
 

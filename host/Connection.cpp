@@ -1,0 +1,223 @@
+#include "host/Connection.h"
+
+#include "base/MemberNames.h"
+#include "base/ScopeExit.h"
+#include "base/Trace.h"
+
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+
+namespace
+{
+
+constexpr char kTopic[] = "krm";
+constexpr std::string_view kConnectSubject = "connect";
+
+constexpr size_t kMaxUnreadNotifications = 64 << 20;
+constexpr size_t kPauseAboveUnread = 16 << 20;
+
+/// Sees to it that a request gets exactly one final reply, and nothing after it.
+class CRequest final : public vxatlCComObjectRootEx<IAppSendReply>
+{
+public:
+    CRequest(std::weak_ptr<CConnection> connection, std::string id)
+        : m_connection(std::move(connection)), m_id(std::move(id))
+    {}
+
+    ~CRequest() override
+    {
+        vxGuard("ending a request", [this] { CRequest::SendReply(vxS_OK, nullptr, true, {}); });
+    }
+
+    vxStatus SendReply(vxStatus status, const CkrsetSP& reply, bool isFinal, std::string_view text) override
+    {
+        const auto connection = m_connection.lock();
+        if (!connection || !connection->send({m_id, isFinal, status, reply.get(), text}, this))
+            return vxE_FAIL;
+        if (isFinal)
+            m_connection.reset();
+        return vxS_OK;
+    }
+
+private:
+    /// Empty once the request has ended.
+    std::weak_ptr<CConnection> m_connection;
+    std::string m_id;
+};
+
+void refuse(IAppSendReply& reply, std::string_view why)
+{
+    reply.SendReply(vxE_FAIL, nullptr, true, why);
+}
+
+uid_t peerUser(CConnection::Socket& socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot tell the user of a connection");
+    return credentials.uid;
+}
+
+std::optional<EConnectionMode> modeNamed(std::string_view name)
+{
+    if (name == "edit")
+        return EConnectionMode::Edit;
+    if (name == "read")
+        return EConnectionMode::Read;
+    if (name == "exclusive")
+        return EConnectionMode::Exclusive;
+    return std::nullopt;
+}
+
+wire::Request refusalOfLongLine(std::string_view line)
+{
+    constexpr size_t kSearchedForId = 256;
+    const auto wholeMembers = line.substr(0, line.rfind(',', kSearchedForId) + 1);
+    return {wire::parseRequest(wholeMembers).id, nullptr,
+            vxFormat("the line is longer than %u MiB", wire::kMaxLineBytes >> 20)};
+}
+
+} // namespace
+
+CConnection::CConnection(Socket socket, CEventLoop& loop, CSite& site, CAddons& addons)
+    : m_socket(std::move(socket)), m_loop(loop), m_site(site), m_addons(addons), m_user(peerUser(m_socket))
+{
+    m_socket.non_blocking(true);
+}
+
+void CConnection::advance()
+{
+    if (m_ended)
+        return;
+    if (m_input.hasLine())
+    {
+        // A request finds the notifications for every earlier change already on their way.
+        m_loop.runDueJobs();
+        if (vxFailed(vxGuard("serving a request", [this] { serveLine(m_input.next()); })))
+            return close();
+        flush();
+    }
+
+    m_paused = m_output.bytes() > kPauseAboveUnread;
+    if (m_ended || m_paused)
+        return;
+    m_input.hasLine() ? post(&CConnection::advance) : read();
+}
+
+void CConnection::read()
+{
+    m_socket.async_read_some(asio::buffer(m_readBuffer),
+                             [this, self = shared_from_this()](const asio::error_code& error, size_t count) {
+                                 if (!error)
+                                 {
+                                     m_input.append({m_readBuffer.data(), count});
+                                     return advance();
+                                 }
+                                 // A client that only closed its own half still gets what it is owed.
+                                 endSession();
+                                 flush();
+                             });
+}
+
+void CConnection::serveLine(const CLineBuffer::Line& line)
+{
+    if (m_ended)
+        return;
+    auto request = line.isTooLong ? refusalOfLongLine(line.text) : wire::parseRequest(line.text);
+
+    // Declared first: the request's last reply may be sent when `reply` goes.
+    const ScopeExit done([this] { m_runningRequest = nullptr; });
+    const IAppSendReplySP reply = vxMake<CRequest>(weak_from_this(), std::move(request.id));
+    m_runningRequest = reply.get();
+    request.command ? serveRequest(request.command, reply) : refuse(*reply, request.error);
+}
+
+void CConnection::serveRequest(const CkrsetSP& command, const IAppSendReplySP& reply)
+{
+    if (krobj_gettext(*command, g_szNOVI_CMD_SUBJECT) == kConnectSubject)
+        return connect(command->get(g_szNOVI_CMD_BODY), *reply);
+
+    if (!m_clientSet)
+        m_clientSet = m_site.beginSession(*this, EConnectionMode::Edit, {});
+    m_addons.execute(m_clientSet, command, reply);
+}
+
+void CConnection::connect(const CkrsetSP& body, IAppSendReply& reply)
+{
+    if (m_clientSet)
+        return refuse(reply, "\"connect\" must be the first request of a connection");
+    const auto mode = body ? modeNamed(krobj_gettext(*body, "mode")) : std::nullopt;
+    if (!mode)
+        return refuse(reply, "the \"mode\" must be \"edit\", \"read\" or \"exclusive\"");
+
+    try
+    {
+        m_clientSet = m_site.beginSession(*this, *mode, krobj_gettext(*body, g_szDATABASE));
+    }
+    catch (const novix::CNovixException& refusal)
+    {
+        return refuse(reply, refusal.what());
+    }
+    reply.SendReply(vxS_OK, wire::parse(R"({"operation":"connect","body":{"result_code":"0"}})"), true, {});
+}
+
+bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
+{
+    if (m_ended)
+        return false;
+
+    m_output.push(reply, request != m_runningRequest);
+    if (m_output.notificationBytes() > kMaxUnreadNotifications)
+    {
+        VX_TRACE(kTopic, 0, "disconnecting a client that does not read its notifications");
+        // The sender is in the middle of an add-on's work, which a disconnection would pull from under it.
+        m_ended = true;
+        post(&CConnection::close);
+    }
+    else if (!m_runningRequest && !std::exchange(m_flushPending, true))
+        post(&CConnection::flushPending);
+    return true;
+}
+
+void CConnection::flush()
+{
+    asio::error_code error;
+    while (!m_output.empty() && !error)
+        m_output.consume(m_socket.write_some(asio::buffer(m_output.front()), error));
+
+    if (error == asio::error::would_block)
+    {
+        if (!std::exchange(m_flushPending, true))
+            m_socket.async_wait(Socket::wait_write, [self = shared_from_this()](auto) { self->flushPending(); });
+    }
+    else if (error || m_ended)
+        close();
+}
+
+void CConnection::flushPending()
+{
+    m_flushPending = false;
+    flush();
+    if (m_paused && m_output.bytes() <= kPauseAboveUnread)
+        advance();
+}
+
+void CConnection::endSession()
+{
+    m_ended = true;
+    m_site.endSession(*this);
+}
+
+void CConnection::close()
+{
+    endSession();
+    m_output = {};
+    asio::error_code ignored;
+    m_socket.close(ignored);
+}
+
+void CConnection::post(void (CConnection::*step)())
+{
+    asio::post(m_loop.context(), [self = shared_from_this(), step] { (*self.*step)(); });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Cuts a stream of bytes into lines, and never holds much more than the longest line allowed.
+class CLineBuffer
+{
+public:
+    struct Line
+    {
+        /// Without its line end; of a line that is too long, only its beginning. Valid until the next append.
+        std::string_view text;
+        bool isTooLong = false;
+    };
+
+    explicit CLineBuffer(size_t maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
+
+    void append(std::string_view bytes);
+
+    /// Whether next has a line to give.
+    bool hasLine();
+
+    /// A line that is too long is given as soon as that is plain, and the rest of it is skipped.
+    Line next();
+
+private:
+    size_t m_maxLineBytes;
+    std::string m_bytes;
+    /// Where the next line starts, and how far it is known to have no line end.
+    size_t m_start = 0;
+    size_t m_scanned = 0;
+    bool m_skipping = false;
+};

@@ -1,0 +1,48 @@
+#include "host/Listener.h"
+
+#include "base/Trace.h"
+
+#include <asio/io_context.hpp>
+
+namespace
+{
+constexpr unsigned kRetryAcceptMs = 200;
+}
+
+CListener::CListener(const std::string& path, CEventLoop& loop, CSite& site, CAddons& addons)
+    : m_acceptor(loop.context(), asio::local::stream_protocol::endpoint(path)), m_loop(loop), m_site(site),
+      m_addons(addons)
+{
+    accept();
+}
+
+CListener::~CListener()
+{
+    for (const auto& weak : m_connections)
+        if (const auto connection = weak.lock())
+            connection->close();
+}
+
+void CListener::accept()
+{
+    m_acceptor.async_accept([this](const asio::error_code& error, CConnection::Socket socket) {
+        if (error == asio::error::operation_aborted)
+            return;
+        if (error)
+        {
+            // Most likely out of descriptors, which only time can mend.
+            vxError("cannot accept a connection: %s", error.message());
+            return m_loop.schedule(kRetryAcceptMs, [this] { accept(); });
+        }
+        vxGuard("accepting a connection", [&] { admit(std::move(socket)); });
+        accept();
+    });
+}
+
+void CListener::admit(CConnection::Socket socket)
+{
+    std::erase_if(m_connections, [](const auto& connection) { return connection.expired(); });
+    const auto connection = std::make_shared<CConnection>(std::move(socket), m_loop, m_site, m_addons);
+    m_connections.push_back(connection);
+    connection->start();
+}

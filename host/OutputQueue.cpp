@@ -1,0 +1,36 @@
+#include "host/OutputQueue.h"
+
+namespace
+{
+/// Short lines share a chunk, and so a write.
+constexpr size_t kChunkBytes = 64 << 10;
+} // namespace
+
+void COutputQueue::push(const wire::Reply& reply, bool isNotification)
+{
+    if (m_chunks.empty() || m_chunks.back().bytes.size() >= kChunkBytes)
+        m_chunks.emplace_back();
+
+    Chunk& chunk = m_chunks.back();
+    const size_t before = chunk.bytes.size();
+    wire::write(reply, chunk.bytes);
+    const size_t added = chunk.bytes.size() - before;
+
+    m_bytes += added;
+    if (isNotification)
+    {
+        chunk.notificationBytes += added;
+        m_notificationBytes += added;
+    }
+}
+
+void COutputQueue::consume(size_t bytes)
+{
+    m_bytes -= bytes;
+    m_written += bytes;
+    if (m_written < m_chunks.front().bytes.size())
+        return;
+    m_notificationBytes -= m_chunks.front().notificationBytes;
+    m_chunks.pop_front();
+    m_written = 0;
+}

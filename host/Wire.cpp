@@ -1,0 +1,297 @@
+#include "host/Wire.h"
+
+#include "base/MemberNames.h"
+#include "base/Text.h"
+#include "base/Trace.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace wire
+{
+
+namespace
+{
+
+constexpr std::string_view kOwnName = "$name";
+constexpr std::string_view kMembers = "$members";
+constexpr std::string_view kId = "id";
+
+bool isReserved(const krset::Member& member)
+{
+    return member.name == kOwnName || member.name == kMembers;
+}
+
+/// Builds a record set from the reader's events, and notes the top level's integer "id" as soon as it passes.
+class SetBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SetBuilder>
+{
+public:
+    CkrsetSP build(std::string_view json)
+    {
+        // The reader takes a NUL byte for the end of its input.
+        rapidjson::MemoryStream input(json.data(), json.size());
+        const auto result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(input, *this);
+        if (result.IsError())
+            throw SyntaxError(vxFormat("not JSON at byte %u: %s", result.Offset(), GetParseError_En(result.Code())));
+        if (input.Tell() != json.size())
+            throw SyntaxError(vxFormat("not JSON at byte %u: a NUL byte", input.Tell()));
+        return m_result;
+    }
+
+    const std::string& id() const { return m_id; }
+
+    bool Null()
+    {
+        if (m_open.empty() || m_open.back().isList)
+            throw SyntaxError("null may only stand for a member that is left out");
+        return true;
+    }
+
+    bool Bool(bool value) { return add(krobj_newtext(value ? "true" : "false")); }
+    bool String(const char* text, unsigned length, bool) { return add(krobj_newtext(checked({text, length}))); }
+
+    bool RawNumber(const char* text, unsigned length, bool)
+    {
+        std::string number(text, length);
+        const bool isId = m_open.size() == 1 && m_open.back().key == kId && m_id.empty();
+        if (isId && number.find_first_of(".eE") == number.npos)
+            m_id = number;
+        return add(krobj_newtext(std::move(number)));
+    }
+
+    bool Key(const char* text, unsigned length, bool)
+    {
+        m_open.back().key = checked({text, length});
+        return true;
+    }
+
+    bool StartObject() { return open(krobj_new(), false); }
+    bool StartArray() { return open(krobj_newlist(), true); }
+    bool EndObject(unsigned) { return add(resolveReserved(close())); }
+    bool EndArray(unsigned) { return add(close()); }
+
+private:
+    struct OpenSet
+    {
+        CkrsetSP set;
+        bool isList;
+        std::string key;
+    };
+
+    static std::string checked(std::string_view text)
+    {
+        if (!vxIsUtf8(text))
+            throw SyntaxError("a text is not UTF-8");
+        return std::string(text);
+    }
+
+    static void appendPairs(krset& set, const krset& pairs)
+    {
+        const auto isPair = [](const krset::Member& pair) {
+            const auto& parts = pair.value->members();
+            return pair.value->isList() && parts.size() == 2 && parts[0].value->isText();
+        };
+        if (!pairs.isList() || !std::all_of(pairs.members().begin(), pairs.members().end(), isPair))
+            throw SyntaxError("\"$members\" must be a list of [name, value]");
+        for (const auto& pair : pairs.members())
+            set.append(pair.value->members()[0].value->name(), pair.value->members()[1].value);
+    }
+
+    static CkrsetSP resolveReserved(CkrsetSP written)
+    {
+        if (std::none_of(written->members().begin(), written->members().end(), isReserved))
+            return written;
+
+        auto set = krobj_new();
+        for (const auto& [name, value] : written->members())
+        {
+            if (name == kMembers)
+                appendPairs(*set, *value);
+            else if (name != kOwnName)
+                set->append(name, value);
+            else if (value->isText())
+                set->setName(value->name());
+            else
+                throw SyntaxError("\"$name\" must be a text");
+        }
+        return set;
+    }
+
+    bool open(CkrsetSP set, bool isList)
+    {
+        if (m_open.size() == kMaxDepth)
+            throw SyntaxError(vxFormat("nested deeper than %u", kMaxDepth));
+        m_open.push_back({std::move(set), isList, {}});
+        return true;
+    }
+
+    CkrsetSP close()
+    {
+        CkrsetSP set = std::move(m_open.back().set);
+        m_open.pop_back();
+        return set;
+    }
+
+    bool add(CkrsetSP value)
+    {
+        if (m_open.empty())
+            m_result = std::move(value);
+        else
+            m_open.back().set->append(m_open.back().key, std::move(value));
+        return true;
+    }
+
+    std::vector<OpenSet> m_open;
+    CkrsetSP m_result;
+    std::string m_id;
+};
+
+/// Whether the members cannot stand as those of a JSON object.
+bool needsPairs(const std::vector<krset::Member>& members)
+{
+    constexpr size_t kFewMembers = 16;
+    std::unordered_set<std::string_view> seen;
+    for (auto member = members.begin(); member != members.end(); ++member)
+    {
+        const auto sameName = [&](const krset::Member& other) { return other.name == member->name; };
+        const bool repeats = members.size() <= kFewMembers ? std::any_of(members.begin(), member, sameName)
+                                                           : !seen.insert(member->name).second;
+        if (repeats || isReserved(*member))
+            return true;
+    }
+    return false;
+}
+
+class SetWriter
+{
+public:
+    /// Appends the JSON that `describe` gives to this writer.
+    template <class Describe>
+    static void append(std::string& out, Describe describe)
+    {
+        SetWriter writer;
+        describe(writer);
+        out.append(writer.m_buffer.GetString(), writer.m_buffer.GetSize());
+    }
+
+    void value(const krset& set)
+    {
+        if (set.isText())
+            return text(set.name());
+        if (set.isList())
+            return list(set);
+
+        m_json.StartObject();
+        if (!set.name().empty())
+        {
+            text(kOwnName);
+            text(set.name());
+        }
+        needsPairs(set.members()) ? pairs(set) : members(set);
+        m_json.EndObject();
+    }
+
+    void reply(const Reply& reply)
+    {
+        m_json.StartObject();
+        text(kId);
+        reply.id.empty() ? m_json.Null() : m_json.RawValue(reply.id.data(), reply.id.size(), rapidjson::kNumberType);
+        text("final");
+        m_json.Bool(reply.isFinal);
+        text("status");
+        m_json.Uint(static_cast<unsigned>(reply.status));
+        if (reply.content)
+            members(*reply.content);
+        if (!reply.error.empty())
+        {
+            text("error");
+            text(reply.error);
+        }
+        m_json.EndObject();
+    }
+
+private:
+    void text(std::string_view bytes)
+    {
+        if (!vxIsUtf8(bytes))
+            return text(vxRepairUtf8(bytes));
+        m_json.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+    }
+
+    void list(const krset& set)
+    {
+        m_json.StartArray();
+        for (const auto& item : set.members())
+            value(*item.value);
+        m_json.EndArray();
+    }
+
+    void members(const krset& set)
+    {
+        for (const auto& member : set.members())
+        {
+            text(member.name);
+            value(*member.value);
+        }
+    }
+
+    void pairs(const krset& set)
+    {
+        text(kMembers);
+        m_json.StartArray();
+        for (const auto& member : set.members())
+        {
+            m_json.StartArray();
+            text(member.name);
+            value(*member.value);
+            m_json.EndArray();
+        }
+        m_json.EndArray();
+    }
+
+    rapidjson::StringBuffer m_buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> m_json{m_buffer};
+};
+
+} // namespace
+
+CkrsetSP parse(std::string_view json)
+{
+    return SetBuilder().build(json);
+}
+
+void write(const krset& set, std::string& out)
+{
+    SetWriter::append(out, [&](SetWriter& writer) { writer.value(set); });
+}
+
+Request parseRequest(std::string_view line)
+{
+    SetBuilder builder;
+    try
+    {
+        CkrsetSP command = builder.build(line);
+        if (builder.id().empty())
+            throw SyntaxError("a request is an object with an integer \"id\"");
+        if (krobj_gettext(*command, g_szNOVI_CMD_SUBJECT).empty())
+            throw SyntaxError("the request has no \"subject\"");
+        return {builder.id(), std::move(command), {}};
+    }
+    catch (const SyntaxError& error)
+    {
+        return {builder.id(), nullptr, error.what()};
+    }
+}
+
+void write(const Reply& reply, std::string& out)
+{
+    SetWriter::append(out, [&](SetWriter& writer) { writer.reply(reply); });
+    out += '\n';
+}
+
+} // namespace wire
