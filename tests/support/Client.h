@@ -1,8 +1,7 @@
 #pragma once
 
+#include "host/LineBuffer.h"
 #include "support/Json.h"
-
-#include <deque>
 
 class Daemon;
 
@@ -29,7 +28,7 @@ struct Reply
 class Client
 {
 public:
-    /// `mode` is "edit", "read" or "exclusive". Throws when the daemon refuses it.
+    /// `mode` is "edit", "read" or "exclusive", or empty to send nothing. Throws when the daemon refuses it.
     explicit Client(const Daemon& daemon, const std::string& mode = "edit");
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -60,15 +59,20 @@ public:
 
     // The bare socket.
     void sendBytes(std::string_view bytes);
+    /// Valid until the next call.
+    std::string_view receiveLine();
     Reply receive();
     /// Reads on until the daemon closes the connection.
     void awaitClose();
+    /// Returns once the daemon has ended the session. Destroying a client just vanishes.
     void close();
 
 private:
+    /// False when the daemon has closed the connection.
+    bool readMore();
+
     int m_socket = -1;
     int m_lastId = 0;
-    bool m_hasObjectChannel = false;
-    std::string m_input;
-    std::deque<Reply> m_notifications;
+    CLineBuffer m_input{std::string::npos};
+    std::vector<Reply> m_notifications;
 };

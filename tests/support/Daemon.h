@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <map>
 #include <vector>
 
 /// The real daemon on a state folder of its own, which starts with the shipped configuration.
@@ -44,6 +43,11 @@ public:
     std::string trace() const;
 
 private:
+    /// Whether the daemon became ready.
+    bool launch(const std::vector<std::string>& environment);
+    /// Answers the daemon's wait status.
+    int end(int signal);
+
     TempFolder m_state;
     pid_t m_pid = 0;
 };
