@@ -118,6 +118,10 @@ public:
         return 0;
     }
 
+protected:
+    /// Whether the object has more than one holder.
+    bool isShared() const { return m_count.value > 1; }
+
 private:
     /// A copy of an object has holders of its own.
     struct Count

@@ -15,7 +15,7 @@ public:
     static CFeaturesCache& instance();
 
     void addFeature(const vxzel::CZelString& name) { m_features.insert(name); }
-    bool hasFeature(std::string_view name) const { return m_features.contains(name); }
+    bool isFeatureEnabled(std::string_view name) const { return m_features.contains(name); }
     vxzel::CZelString printFeatures() const;
 
 private:

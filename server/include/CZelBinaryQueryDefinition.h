@@ -56,8 +56,6 @@ protected:
     [[noreturn]] static void _throwNotImplemented();
 
 private:
-    static void _appendQueryKey(const IZelQueryDefinition& a_oQuery, vxzel::CZelString& a_sKey);
-
     IZelQueryDefinitionSP m_spLeft;
     IZelQueryDefinitionSP m_spRight;
 };

@@ -1,0 +1,70 @@
+#include "ZelqlParser.h"
+
+#include "CZelqlMacroParse.h"
+#include "CZelqlQueryParse.h"
+#include "base/Trace.h"
+
+#include <algorithm>
+
+bool parseZelqlQuery(std::string_view a_sQuery, const vxzelserver::IZelQueryDefinitionFactory& a_oFactory,
+                     IZelQueryDefinitionSP& a_spDefinition, std::string& a_sError)
+{
+    CZelqlQueryParse l_oParse(a_sQuery, &a_oFactory);
+    l_oParse.run();
+    if (!l_oParse.succeeded(a_sError))
+        return false;
+    a_spDefinition = l_oParse.getResult();
+    return true;
+}
+
+bool parseResultSetExpression(std::string_view a_sExpression, std::vector<CZelResultSetElement>& a_vResultSet,
+                              std::string& a_sError)
+{
+    CZelqlQueryParse l_oParse(a_sExpression, nullptr);
+    l_oParse.run();
+    if (!l_oParse.succeeded(a_sError))
+        return false;
+    a_vResultSet = l_oParse.takeColumns();
+    return true;
+}
+
+bool preprocessMacros(std::string_view a_sText, std::string& a_sProcessed, std::string& a_sError)
+{
+    CZelqlMacroParse l_oParse(a_sText);
+    l_oParse.run();
+    if (!l_oParse.succeeded(a_sError))
+        return false;
+    a_sProcessed = l_oParse.takeOutput();
+    return true;
+}
+
+bool checkUnionCompatibility(const IZelQueryDefinition& a_oLeft, const IZelQueryDefinition& a_oRight,
+                             std::string& a_sMessage)
+{
+    const auto l_fnRefuse = [&](std::string a_sReason) {
+        a_sMessage = std::move(a_sReason);
+        return false;
+    };
+
+    if (a_oLeft.isSelectAll() != a_oRight.isSelectAll())
+        return l_fnRefuse("Queries differ by result set. One has an asterisk and the other does not");
+    if (a_oLeft.isSelectAll())
+    {
+        return a_oLeft.getVirtualObjectClassName() == a_oRight.getVirtualObjectClassName() ||
+               l_fnRefuse("Queries have different virtual object class names");
+    }
+
+    const auto& l_vLeft = a_oLeft.getResultSet();
+    const auto& l_vRight = a_oRight.getResultSet();
+    if (l_vLeft.size() != l_vRight.size())
+        return l_fnRefuse("Queries result sets are of different sizes");
+
+    constexpr auto kType = &CZelResultSetElement::getSchemaTypeName;
+    const auto [l_itLeft, l_itRight] = std::ranges::mismatch(l_vLeft, l_vRight, {}, kType, kType);
+    if (l_itLeft == l_vLeft.end())
+        return true;
+    return l_fnRefuse(vxFormat("Queries differ by result set type. Left-side field name: \"%s\" type: %s. Right field "
+                               "name: \"%s\". type: %s",
+                               l_itLeft->getZelFlatName(), l_itLeft->getSchemaTypeName(), l_itRight->getZelFlatName(),
+                               l_itRight->getSchemaTypeName()));
+}
