@@ -1,13 +1,13 @@
 #include "CZelReqHandlerFactory.h"
 
 #include "CCommItf.h"
+#include "CZelSchemaTableNameToUidTransformation.h"
+#include "CZelServerConfigManager.h"
 #include "CZelTransactionManager.h"
 #include "Managers.h"
 #include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "framework/Configuration.h"
-
-// JOINS HERE (config): includes
 
 // JOINS HERE (storage): includes
 
@@ -25,7 +25,7 @@ namespace
 constexpr auto kInit = "CZelReqHandlerFactory::init";
 
 /// Passes on the status of a manager's initialisation, and traces a failure.
-[[maybe_unused]] vxStatus initialized(vxStatus a_iStatus, const char* a_szManager)
+vxStatus initialized(vxStatus a_iStatus, const char* a_szManager)
 {
     if (vxFailed(a_iStatus))
         ZEL_TRACE(1, "%s--> Failed initializing %s", kInit, a_szManager);
@@ -130,23 +130,49 @@ catch (const vxzel::CZelException& l_oException)
 {
     ZEL_TRACE(1, "CZelReqHandlerFactory::_createZelClient --> Caught exception while initializing ZEL Client [%s]",
               l_oException.getFullDataAsString());
+    vxError("Cannot load the schema: %s", l_oException.getFullDataAsString());
     return vxE_FAIL;
 }
 
-vxStatus CZelReqHandlerFactory::_runSchemaTransformation(const std::string&, const CkrsetSP&)
+vxStatus CZelReqHandlerFactory::_runSchemaTransformation(const std::string& a_sDbName, const CkrsetSP& a_spClientSet)
+try
 {
-    // JOINS HERE (config): the whole body
-    return vxE_NOTIMPL;
+    const auto l_sSchemaPath = vxzelutils::ZelGetPath2ConfDirFile(a_sDbName, vxzelutils::g_szSCHEMA_FILE);
+    if (vxzelutils::fileExists(l_sSchemaPath))
+        return vxS_OK;
+
+    CNovixServerAdapterSP l_spAdapter;
+    novix::CTransaction l_oTransaction;
+    VX_RETURN_IF_FAILED(
+        CZelBaseReqHandler::createNovixTransaction(a_spClientSet, a_sDbName, l_spAdapter, l_oTransaction));
+
+    schemautils::CZelSchemaTransformationsContainer l_oTransformations;
+    l_oTransformations.add(std::make_unique<CZelSchemaTableNameToUidTransformation>(
+        std::vector<std::string>{CSimpleTypeInfo::VXS_DEF_VALUES, CSimpleTypeInfo::VXS_LAST_IN_FIELD}, l_oTransaction));
+
+    schemautils::CZelSchemaTransformer l_oTransformer;
+    l_oTransformer.initSchemaWriter(vxzelutils::ZelGetPath2ConfDirFile(a_sDbName, vxzelutils::g_szMERGED_SCHEMA_FILE));
+    l_oTransformer.transformSchema(l_oTransformations);
+    l_oTransformer.writeNewSchema(l_sSchemaPath);
+    return vxS_OK;
+}
+catch (...)
+{
+    constexpr auto kName = "CZelReqHandlerFactory::_runSchemaTransformation";
+    ZEL_TRACE(1, "%s ERROR: Failed to run schema transformations", kName);
+    return vxReportCurrentException(kName);
 }
 
 /// Each manager finds the ones before it through the framework.
-vxStatus CZelReqHandlerFactory::_createManagers([[maybe_unused]] Dispatcher& a_oDispatcher,
+vxStatus CZelReqHandlerFactory::_createManagers(Dispatcher& a_oDispatcher,
                                                 [[maybe_unused]] const ISessionDisconnectionSP& a_spDisconnection,
-                                                [[maybe_unused]] const std::string& a_sDbName)
+                                                const std::string& a_sDbName)
 {
     // JOINS HERE (notify): m_oManagers.notification, m_oManagers.sessionsChannels
 
-    // JOINS HERE (config): m_oManagers.config; VX_RETURN_IF_FAILED(initialized(..., "Server Configuration Manager"));
+    const auto l_spConfig = vxMake<CZelServerConfigManager>(m_spFramework, a_sDbName);
+    m_oManagers.config = l_spConfig;
+    VX_RETURN_IF_FAILED(initialized(l_spConfig->init(a_oDispatcher), "Server Configuration Manager"));
 
     m_oManagers.transaction = vxMake<CZelTransactionManager>(m_spFramework);
 

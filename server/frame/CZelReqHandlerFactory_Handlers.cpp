@@ -1,8 +1,7 @@
 #include "CZelReqHandlerFactory.h"
 
+#include "CZelGetSchemaReqHandler.h"
 #include "CZelReqHandler.h"
-
-// JOINS HERE (config): includes
 
 // JOINS HERE (storage): includes
 
@@ -39,7 +38,7 @@ void CZelReqHandlerFactory::_registerHandlers()
     // JOINS HERE (storage): _registerHandler<CZel2NoviConvReqHandler>(ConvertObject);
     // JOINS HERE (storage): _registerHandler<CZelDereferenceReqHandler>(Dereference);
 
-    // JOINS HERE (config): _registerHandler<CZelGetSchemaReqHandler>(GetSchema);
+    _registerHandler<CZelGetSchemaReqHandler>(GetSchema);
 
     // JOINS HERE (notify): _registerHandler<CZelStopLiveEntityReqHandler>(StopLiveEntity);
 
