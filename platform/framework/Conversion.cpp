@@ -1,9 +1,8 @@
 #include "framework/Conversion.h"
 
 #include "base/Trace.h"
+#include "framework/FieldPath.h"
 #include "framework/SchemaModel.h"
-
-#include <algorithm>
 
 using novix::EFieldValueType;
 
@@ -213,7 +212,7 @@ void UpdateZelMetaInfo(const novix::CObj& source, IZelObject& object)
     object.setUid(source.GetObjectUid());
     if (!source.HasAdminInfoField(sFIELD_TAVELMARK_OBJID))
         return;
-    const auto path = vxFormat("%s\\%s", sFIELD_META_INFO, sFIELD_TAVELMARK_OBJID);
+    const auto path = CZelString(sFIELD_META_INFO) + CZelFieldPath::kSeparator + sFIELD_TAVELMARK_OBJID;
     if (const auto& id = source.GetAdminInfoValue(sFIELD_TAVELMARK_OBJID); !id.empty() && object.hasField(path))
         object.setFieldValue(path, id);
 }

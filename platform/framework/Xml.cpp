@@ -12,6 +12,8 @@ namespace
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr size_t kIndent = 2;
+/// The time to read an element back grows with the square of its attributes.
+constexpr size_t kMaxAttributes = 256;
 
 /// Null for a character that stands for itself. A parser would normalise the white space that is escaped here.
 const char* escapeOf(char c, bool inAttribute)
@@ -80,6 +82,8 @@ public:
 private:
     void writeAttributes(const CXmlElement& element)
     {
+        if (element.attributes.size() > kMaxAttributes)
+            throw CXmlException("'" + element.name + "' has too many attributes");
         if (repeatsAnAttribute(element))
             throw CXmlException("An attribute of '" + element.name + "' is repeated");
         for (const auto& [name, value] : element.attributes)

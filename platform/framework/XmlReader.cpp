@@ -22,8 +22,8 @@ namespace vxzel
 namespace
 {
 
-/// A parser's buffers only grow, so it is not kept after a document larger than this.
-constexpr size_t kLargeDocument = 1 << 20;
+/// A parser's buffers and tables only grow, so it is not kept after a document larger than this.
+constexpr size_t kLargeDocument = 64 << 10;
 
 void appendUtf8(CZelString& out, std::u16string_view text)
 {
