@@ -1,0 +1,71 @@
+#pragma once
+
+#include "framework/Configuration.h"
+#include "framework/RecordSets.h"
+#include "support/Json.h"
+#include "support/TempFolder.h"
+
+#include <gmock/gmock.h>
+
+/// The text of the exception that `work` throws.
+template <class Work>
+std::string refusalOf(Work&& work)
+{
+    try
+    {
+        work();
+        return "(accepted)";
+    }
+    catch (const std::exception& refusal)
+    {
+        return refusal.what();
+    }
+}
+
+/// A client that has loaded the shipped classes, and any that the test adds.
+class SchemaFixture : public testing::Test
+{
+protected:
+    static std::string schemaOf(const std::string& types) { return "<xs:schema>" + types + "</xs:schema>"; }
+
+    static std::string classOf(const std::string& name, const std::string& base, const std::string& fields = "",
+                               const std::string& attributes = "")
+    {
+        return "<xs:complexType name='" + name + "' " + attributes +
+               "><xs:complexContent><xs:extension base='vxo:" + base + "'><xs:sequence>" + fields +
+               "</xs:sequence></xs:extension></xs:complexContent></xs:complexType>";
+    }
+
+    static std::string fieldOf(const std::string& name, const std::string& type,
+                               const std::string& attributes = "nillable='true'")
+    {
+        return "<xs:element name='" + name + "' type='vxo:" + type + "' " + attributes + "/>";
+    }
+
+    SchemaFixture() { folder.copyShippedConfiguration(); }
+
+    /// The added types are merged before the shipped classes that they use.
+    void load(const std::string& types = "")
+    {
+        folder.write("conf/schema/added.xsd", schemaOf(types));
+        vxzelutils::setConfigurationFolder(folder / "conf");
+        ASSERT_TRUE(vxzelutils::mergeConfFiles(""));
+        client->loadSchema(schemaPath);
+    }
+
+    /// An object as the server receives it.
+    vxzel::IZelObjectSP read(const std::string& className, const std::string& json) const
+    {
+        std::string xml;
+        EXPECT_TRUE(vxzel::set2xml(*Json::parse(json).set(), xml)) << json;
+        return client->createObjectFromXml(xml, className);
+    }
+
+    static std::string show(const vxzel::IZelObjectSP& object) { return Json(vxzel::zelObject2krset(*object)).dump(); }
+
+    static inline const std::string kArray = "minOccurs='0' maxOccurs='unbounded' ";
+
+    TempFolder folder;
+    const std::string schemaPath = folder / "conf/" + vxzelutils::g_szMERGED_SCHEMA_FILE;
+    vxatlCComPtr<vxzel::CZelClient> client = vxMake<vxzel::CZelClient>();
+};
