@@ -1,5 +1,7 @@
 #include "base/Module.h"
 
-static vxatlCComModule g_module{};
+#include "DefaultObjectHandler.h"
+
+static vxatlCComModule g_module{vxObjectEntry<CZelDefaultObjectHandler>()};
 
 VX_EXPORT_MODULE(g_module)

@@ -6,6 +6,7 @@
 #include "base/ScopeExit.h"
 #include "base/Trace.h"
 #include "host/RequestDispatcher.h"
+#include "host/ServiceTransport.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ namespace
 constexpr char kSaveCallbackSymbol[] = "_ZN29CZelServerNotificationManager12OnNOVISaveCBEv";
 
 /// The classes that the daemon serves itself.
-vxatlCComModule g_ownClasses{vxObjectEntry<CRequestDispatcher>()};
+vxatlCComModule g_ownClasses{vxObjectEntry<CRequestDispatcher>(), vxObjectEntry<CServiceTransport>()};
 
 class CCommandParams final : public vxatlCComObjectRootEx<IKrmCommandParams>
 {

@@ -44,6 +44,14 @@ void CTransaction::GetNameByUid(std::string& table, std::string& name, std::stri
     name = object.GetName();
 }
 
+bool CTransaction::FindByUid(CObj& object, std::string_view uid)
+{
+    auto row = view().find(uid);
+    if (row)
+        object = std::move(row->object);
+    return row.has_value();
+}
+
 CQueryResult CTransaction::Query(const CQuery& query)
 {
     return select(view(), query);

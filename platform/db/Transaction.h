@@ -42,6 +42,9 @@ public:
     void GetByUid(CObj& object, std::string_view uid);
     void GetNameByUid(std::string& table, std::string& name, std::string_view uid);
 
+    /// GetByUid for a caller to whom a missing object is no failure: false, and `object` untouched.
+    bool FindByUid(CObj& object, std::string_view uid);
+
     CQueryResult Query(const CQuery& query);
 
     /// vxS_OK when the object satisfies the condition, vxS_FALSE when it does not.

@@ -1,6 +1,7 @@
 #include "CZelReqHandlerFactory.h"
 
 #include "CCommItf.h"
+#include "CZelObjectStorageManager.h"
 #include "CZelSchemaTableNameToUidTransformation.h"
 #include "CZelServerConfigManager.h"
 #include "CZelTransactionManager.h"
@@ -8,8 +9,6 @@
 #include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "framework/Configuration.h"
-
-// JOINS HERE (storage): includes
 
 // JOINS HERE (query): includes
 
@@ -176,7 +175,11 @@ vxStatus CZelReqHandlerFactory::_createManagers(Dispatcher& a_oDispatcher,
 
     m_oManagers.transaction = vxMake<CZelTransactionManager>(m_spFramework);
 
-    // JOINS HERE (storage): m_oManagers.objectStorage
+    const auto l_spStorage = vxMake<CZelObjectStorageManager>(a_oDispatcher, m_spFramework);
+    m_oManagers.objectStorage = l_spStorage;
+    ZEL_TRACE(4, "%s--> Object Storage Manager created successfully", kInit);
+    VX_RETURN_IF_FAILED(initialized(l_spStorage->init(), "Object Storage Manager"));
+    ZEL_TRACE(4, "%s--> Object Storage Manager initialized successfully", kInit);
 
     // JOINS HERE (query): m_oManagers.query
 

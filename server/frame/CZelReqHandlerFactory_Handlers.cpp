@@ -1,9 +1,20 @@
 #include "CZelReqHandlerFactory.h"
 
+#include "CZel2NoviConvReqHandler.h"
+#include "CZelCreateObjReqHandler.h"
+#include "CZelDeleteObjReqHandler.h"
+#include "CZelDereferenceReqHandler.h"
+#include "CZelGetObjReqHandler.h"
 #include "CZelGetSchemaReqHandler.h"
+#include "CZelKickLockingSessionsReqHandler.h"
+#include "CZelKickTableLockingSessionsReqHandler.h"
+#include "CZelLockObjReqHandler.h"
 #include "CZelReqHandler.h"
-
-// JOINS HERE (storage): includes
+#include "CZelRollBackSessionReqHandler.h"
+#include "CZelSaveSessionReqHandler.h"
+#include "CZelUnlockObjReqHandler.h"
+#include "CZelUpdateObjReqHandler.h"
+#include "CZelWhereUsedReqHandler.h"
 
 // JOINS HERE (query): includes
 
@@ -27,27 +38,27 @@ void CZelReqHandlerFactory::_registerHandlers()
     // JOINS HERE (notify): _registerHandler<CZelOpenNotifChannelReqHandler>(OpenObjectChannel);
     // JOINS HERE (notify): _registerHandler<CZelOpenNotifChannelReqHandler>(OpenEventChannel);
 
-    // JOINS HERE (storage): _registerHandler<CZelGetObjReqHandler>(GetObject);
-    // JOINS HERE (storage): _registerHandler<CZelUpdateObjReqHandler>(UpdateObjects);
-    // JOINS HERE (storage): _registerHandler<CZelDeleteObjReqHandler>(DeleteObjects);
-    // JOINS HERE (storage): _registerHandler<CZelLockObjReqHandler>(LockObject);
-    // JOINS HERE (storage): _registerHandler<CZelUnlockObjReqHandler>(UnlockObject);
+    _registerHandler<CZelGetObjReqHandler>(GetObject);
+    _registerHandler<CZelUpdateObjReqHandler>(UpdateObjects);
+    _registerHandler<CZelDeleteObjReqHandler>(DeleteObjects);
+    _registerHandler<CZelLockObjReqHandler>(LockObject);
+    _registerHandler<CZelUnlockObjReqHandler>(UnlockObject);
 
     // JOINS HERE (query): _registerHandler<CZelQueryReqHandler>(Query);
 
-    // JOINS HERE (storage): _registerHandler<CZel2NoviConvReqHandler>(ConvertObject);
-    // JOINS HERE (storage): _registerHandler<CZelDereferenceReqHandler>(Dereference);
+    _registerHandler<CZel2NoviConvReqHandler>(ConvertObject);
+    _registerHandler<CZelDereferenceReqHandler>(Dereference);
 
     _registerHandler<CZelGetSchemaReqHandler>(GetSchema);
 
     // JOINS HERE (notify): _registerHandler<CZelStopLiveEntityReqHandler>(StopLiveEntity);
 
-    // JOINS HERE (storage): _registerHandler<CZelWhereUsedReqHandler>(WhereUsed);
-    // JOINS HERE (storage): _registerHandler<CZelCreateObjReqHandler>(CreateObject);
-    // JOINS HERE (storage): _registerHandler<CZelKickLockingSessionsReqHandler>(KickObjectLockers);
-    // JOINS HERE (storage): _registerHandler<CZelSaveSessionReqHandler>(SaveSession);
-    // JOINS HERE (storage): _registerHandler<CZelRollBackSessionReqHandler>(RollbackSession);
-    // JOINS HERE (storage): _registerHandler<CZelKickTableLockingSessionsReqHandler>(KickTableLockers);
+    _registerHandler<CZelWhereUsedReqHandler>(WhereUsed);
+    _registerHandler<CZelCreateObjReqHandler>(CreateObject);
+    _registerHandler<CZelKickLockingSessionsReqHandler>(KickObjectLockers);
+    _registerHandler<CZelSaveSessionReqHandler>(SaveSession);
+    _registerHandler<CZelRollBackSessionReqHandler>(RollbackSession);
+    _registerHandler<CZelKickTableLockingSessionsReqHandler>(KickTableLockers);
 
     // JOINS HERE (query): _registerHandler<CZelGetPageReqHandler>(GetPage);
     // JOINS HERE (query): _registerHandler<CZelDropPageReqHandler>(DropPage);

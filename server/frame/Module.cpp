@@ -1,8 +1,9 @@
 #include "base/Module.h"
 
+#include "CKrmValidateNameUniqueness.h"
 #include "CZelServer.h"
 
-// JOINS HERE (storage): the validator's include and entry
-static vxatlCComModule zelserverModule{vxObjectEntry<CZelServer>({}, CZelServer::registrationHook)};
+static vxatlCComModule zelserverModule{vxObjectEntry<CZelServer>({}, CZelServer::registrationHook),
+                                       vxObjectEntry<CKrmValidateNameUniqueness>({}, registerAddonInterfaceNames)};
 
 VX_EXPORT_MODULE(zelserverModule)

@@ -21,6 +21,13 @@ struct CZelFailure
                 a_oException.getDetails(), a_oException.getDebugMessage()};
     }
 
+    /// An exception with these texts, for a caller that has no status to answer.
+    vxzel::CZelException toException(vxzel::EZelExceptionCode a_eCode, const char* a_szSource = __builtin_FILE(),
+                                     int a_nLine = __builtin_LINE()) const
+    {
+        return vxzel::CZelException(a_eCode, userText, details, debugText, {}, a_szSource, a_nLine);
+    }
+
     /// The general error, with what is known of it.
     static CZelFailure general(vxzel::CZelString a_sDebugText)
     {

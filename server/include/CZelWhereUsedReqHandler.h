@@ -17,5 +17,12 @@ public:
                                                     const CkrsetSP& a_spClientSet, bool a_bPrivate);
 
 private:
-    vxStatus _sendReferrals(const std::string& a_sUid);
+    struct CReferral
+    {
+        std::string uid;
+        bool isWeak;
+        bool isLast;
+    };
+
+    vxStatus _sendReferrals(const std::vector<CReferral>& a_vReferrals);
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/Status.h"
+
+#include <cstdint>
+
+/// The proxy of the management web service. Each call is a connection of its own, which ends with the call.
+class HxmKrmService
+{
+public:
+    HxmKrmService(std::string address, std::uint16_t port) : m_address(std::move(address)), m_port(port) {}
+
+    /// The secret by which the service knows the client's session. It is sent with each call, and never traced.
+    void setToken(std::string token) { m_token = std::move(token); }
+
+    /// Whether no network object but the one with that UID has the name.
+    vxStatus verifyNetObjNameUnique(const std::string& name, const std::string& uid, bool& isUnique);
+
+    /// Reports why the last call failed, as an error of `context`.
+    void logFault(const char* context) const;
+
+private:
+    std::string m_address;
+    std::uint16_t m_port;
+    std::string m_token;
+    std::string m_fault;
+};

@@ -1,0 +1,245 @@
+#include "CZelObjectStorageManager.h"
+
+#include "IZelServerNotificationManager.h"
+#include "base/ScopeExit.h"
+#include "vxzel_internal_utils.h"
+
+using vxzel::EZelExceptionCode;
+
+namespace
+{
+
+constexpr auto kGetObject = "CZelObjectStorageManager::_getObject";
+constexpr auto kGetContainer = "CZelObjectStorageManager::getObjContainerByUids";
+constexpr auto kRegistrationFailed = "%s --> Caught exception while registrating object for notification [%s]";
+
+void describe(CZelVirtualObjectInfo& a_oInfo, const vxzel::IZelObject& a_oObject)
+{
+    a_oInfo.setClassName(a_oObject.getClassName());
+    a_oInfo.setMD5(vxzel::zelCreateObjMD5(a_oObject));
+}
+
+} // namespace
+
+vxStatus CZelObjectStorageManager::getObjectByUid(std::string_view a_sUid, const CZelFetchOptions& a_oOptions,
+                                                  CZelFetchedObject& a_oFetched, CZelFailure& a_oFailure)
+{
+    ZEL_TRACE_SCOPE("CZelObjectStorageManager::getObjectByUid");
+    return _getObject({a_sUid}, a_oOptions, _newInfo(), a_oFetched, a_oFailure);
+}
+
+vxStatus CZelObjectStorageManager::getObjectByName(std::string_view a_sName, std::string_view a_sTable,
+                                                   const CZelFetchOptions& a_oOptions, CZelFetchedObject& a_oFetched,
+                                                   CZelFailure& a_oFailure)
+{
+    ZEL_TRACE(4, "CZelObjectStorageManager::getObjectByName --> Enter");
+    return _getObject({.text = a_sName, .table = a_sTable, .byUid = false}, a_oOptions, _newInfo(), a_oFetched,
+                      a_oFailure);
+}
+
+CZelFetchedObject CZelObjectStorageManager::getObjByUid(std::string_view a_sUid, const CZelFetchOptions& a_oOptions,
+                                                        const CZelVirtualObjectInfoSP& a_spInfo)
+{
+    ZEL_TRACE_SCOPE("CZelObjectStorageManager::getObjByUid");
+    CZelFetchedObject l_oFetched;
+    CZelFailure l_oFailure;
+    if (vxFailed(_getObject({a_sUid}, a_oOptions, a_spInfo, l_oFetched, l_oFailure)))
+    {
+        if (l_oFetched.locked)
+            _virtualObjectUnLock(a_spInfo);
+        throw l_oFailure.toException(EZelExceptionCode::Unspecified);
+    }
+    return l_oFetched;
+}
+
+CZelFetchedObject CZelObjectStorageManager::getObject(std::string_view a_sUid, const CZelFetchOptions& a_oOptions)
+{
+    constexpr auto kName = "CZelObjectStorageManager::getObject";
+    ZEL_TRACE_SCOPE(kName);
+    CZelFetchedObject l_oFetched;
+    CZelFailure l_oFailure;
+    if (vxFailed(_getObject({a_sUid}, a_oOptions, _newInfo(), l_oFetched, l_oFailure)))
+    {
+        ZEL_TRACE(1, "%s: OSM Failed get the object %s (%s, %s)", kName, a_sUid, l_oFailure.details,
+                  l_oFailure.debugText);
+        vxzel::errorMsgWithThrow(kName, EZelExceptionCode::Unspecified, "Failed to get object", l_oFailure.details,
+                                 l_oFailure.debugText);
+    }
+    return l_oFetched;
+}
+
+void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRows,
+                                                     const vxzel::CZelString& a_sClassName, bool a_bLock,
+                                                     vxzel::CZelVectObjectContainer& a_oContainer,
+                                                     std::vector<CZelVirtualObjectInfoSP>& a_vInfos)
+{
+    ZEL_TRACE_SCOPE(kGetContainer);
+    const auto& l_sDbName = _getDbName();
+
+    IZelOSMObjectHandlerSP l_spHandler;
+    if (auto l_sClassName = a_sClassName; vxFailed(_getHandlerObjByType({}, l_sClassName, l_spHandler)))
+    {
+        const auto l_sText =
+            vxFormat("%sNo appropriate handler was found for object type = %s", kGetContainer, a_sClassName);
+        ZEL_TRACE(1, "%s", l_sText);
+        throw vxzel::CZelException(EZelExceptionCode::ObjectStorageFailed, "OSM: No Handler for such object type", {},
+                                   l_sText);
+    }
+    l_spHandler->init(m_spFramework);
+
+    CZelFailure l_oFailure;
+    const auto l_fAppendNextRow = [&] {
+        novix::CObj l_oStored;
+        a_oRows.GetNext(l_oStored);
+        auto l_spInfo = vxMake<CZelVirtualObjectInfo>(l_sDbName, a_sClassName);
+        l_spInfo->setMainUid(l_oStored.GetObjectUid());
+
+        vxzel::IZelObjectSP l_spObject;
+        VX_RETURN_IF_FAILED(l_spHandler->getObject(l_oStored, l_spInfo, l_spObject, l_oFailure));
+        describe(*l_spInfo, *l_spObject);
+        if (a_bLock)
+        {
+            ZEL_TRACE(3, "%s --> Locking object", kGetContainer);
+            VX_RETURN_IF_FAILED(_virtualObjectLock(l_spInfo, l_oFailure));
+        }
+        a_vInfos.push_back(std::move(l_spInfo));
+        a_oContainer.insertObjectAt(std::move(l_spObject), vxzel::AT_END_POS);
+        return vxS_OK;
+    };
+
+    ScopeExit l_oUnlock([&] {
+        if (a_bLock)
+            _releaseWhatIsHeld(std::exchange(a_vInfos, {}));
+    });
+    vxStatus l_nStatus = vxS_OK;
+    try
+    {
+        while (!a_oRows.IsDone() && !vxFailed(l_nStatus))
+            l_nStatus = l_fAppendNextRow();
+    }
+    catch (const vxzel::CZelException& l_oException)
+    {
+        ZEL_TRACE(1, kRegistrationFailed, kGetContainer, l_oException.getFullDataAsString());
+        l_oFailure.userText = g_szGENERAL_ERROR;
+        l_oFailure.debugText = l_oException.getFullDataAsString();
+        l_nStatus = vxE_FAIL;
+    }
+    if (vxFailed(l_nStatus))
+        throw l_oFailure.toException(EZelExceptionCode::ObjectStorageFailed);
+    l_oUnlock.dismiss();
+}
+
+vxStatus CZelObjectStorageManager::getObjectUsingNovix(const CObjectKey& a_oKey, novix::CObj& a_oStored,
+                                                       CZelFailure& a_oFailure) const
+{
+    constexpr auto kName = "CZelObjectStorageManager::getObjectUsingNovix";
+    ZEL_TRACE_SCOPE(kName);
+    try
+    {
+        if (a_oKey.byUid)
+            _getNovixTransaction().GetByUid(a_oStored, a_oKey.text);
+        else
+            _getNovixTransaction().Get(a_oStored, a_oKey.table, a_oKey.text);
+        return vxS_OK;
+    }
+    catch (const novix::CNovixException& l_oException)
+    {
+        if (l_oException.GetCode() == novix::NOVI_E_NOT_FOUND)
+        {
+            ZEL_TRACE(1, "%s --> Object not found in NOVI", kName);
+            a_oStored.SetNull();
+        }
+        a_oFailure.code = ResultCode::ObjectNotRead;
+        a_oFailure.debugText = l_oException.ToString();
+        ZEL_TRACE(1, "%s --> Description: %s", kName, a_oFailure.debugText);
+        return vxE_FAIL;
+    }
+}
+
+vxStatus CZelObjectStorageManager::_getObject(const CObjectKey& a_oKey, const CZelFetchOptions& a_oOptions,
+                                              const CZelVirtualObjectInfoSP& a_spInfo, CZelFetchedObject& a_oFetched,
+                                              CZelFailure& a_oFailure)
+{
+    ZEL_TRACE_SCOPE(kGetObject);
+    VX_RETURN_IF_FAILED(_requireInitialized("_getObject --> Object storage manager is not initialized", a_oFailure));
+
+    novix::CObj l_oStored;
+    if (const vxStatus l_nStatus = getObjectUsingNovix(a_oKey, l_oStored, a_oFailure); vxFailed(l_nStatus))
+    {
+        ZEL_TRACE(1, "%s --> Object could not be extracted for UID/Name [%s]", kGetObject, a_oKey.text);
+        return l_nStatus;
+    }
+    ZEL_TRACE(4, "%s --> Object with UID/Name [%s] exists in NOVI DB", kGetObject, a_oKey.text);
+
+    const vxStatus l_nBuilt = _buildObject(l_oStored, a_oOptions.className, a_spInfo, a_oFetched.object, a_oFailure);
+    VX_RETURN_IF_FAILED(l_nBuilt);
+
+    if (a_oOptions.lockMode != EZelLockMode::ReadOnly)
+    {
+        ZEL_TRACE(3, "%s --> Locking object", kGetObject);
+        VX_RETURN_IF_FAILED(_virtualObjectLock(a_oOptions.lockMode, a_spInfo, a_oFetched.locked, a_oFailure));
+    }
+    if (a_oOptions.live)
+        VX_RETURN_IF_FAILED(_registerLiveObject(a_spInfo, a_oOptions.sender, a_oFetched, a_oFailure));
+    return l_nBuilt;
+}
+
+vxStatus CZelObjectStorageManager::_buildObject(const novix::CObj& a_oStored, std::string_view a_sClassName,
+                                                const CZelVirtualObjectInfoSP& a_spInfo,
+                                                vxzel::IZelObjectSP& a_spObject, CZelFailure& a_oFailure) const
+{
+    vxzel::CZelString l_sClassName(a_sClassName);
+    IZelOSMObjectHandlerSP l_spHandler;
+    vxStatus l_nStatus = _getHandlerObjByType(a_oStored.GetClassNameA(), l_sClassName, l_spHandler);
+    if (vxFailed(l_nStatus))
+    {
+        ZEL_TRACE(1, "%s --> No appropriate handler was found", kGetObject);
+        a_oFailure.code = ResultCode::NoObjectHandler;
+        return l_nStatus;
+    }
+    l_spHandler->init(m_spFramework);
+
+    a_spInfo->init(a_oStored.GetObjectUid(), std::move(l_sClassName));
+    l_nStatus = l_spHandler->getObject(a_oStored, a_spInfo, a_spObject, a_oFailure);
+    if (vxFailed(l_nStatus))
+    {
+        ZEL_TRACE(1, "%s --> Failed to extract object using plug-in", kGetObject);
+        return l_nStatus;
+    }
+    ZEL_TRACE(1, "%s --> object extracted successfully", kGetObject);
+
+    auto* const l_pObject = smartPointerCast<vxzel::CZelObject>(a_spObject);
+    if (!l_pObject)
+        vxzel::errorMsgWithThrow(kGetObject, EZelExceptionCode::ObjectStorageFailed, "The handler gave no object");
+    l_pObject->setModified(false);
+    describe(*a_spInfo, *l_pObject);
+    return l_nStatus;
+}
+
+vxStatus CZelObjectStorageManager::_readInfo(std::string_view a_sUid, std::string_view a_sClassName,
+                                             const CZelVirtualObjectInfoSP& a_spInfo, CZelFailure& a_oFailure)
+{
+    CZelFetchedObject l_oFetched;
+    return _getObject({a_sUid}, {.className = a_sClassName}, a_spInfo, l_oFetched, a_oFailure);
+}
+
+vxStatus CZelObjectStorageManager::_registerLiveObject(const CZelVirtualObjectInfoSP& a_spInfo,
+                                                       IZelLiveObjectNotifMsgSender* a_pSender,
+                                                       CZelFetchedObject& a_oFetched, CZelFailure& a_oFailure)
+{
+    try
+    {
+        if (!a_pSender)
+            throw vxzel::CZelException(EZelExceptionCode::SenderNotFound, "A live object needs a message sender");
+        m_spNotificationManager->addLiveObject(a_spInfo, a_pSender, _getDbName(), a_oFetched.liveId);
+        smartPointerCast<vxzel::CZelObject>(a_oFetched.object)->setLiveId(a_oFetched.liveId);
+        return vxS_OK;
+    }
+    catch (const vxzel::CZelException& l_oException)
+    {
+        ZEL_TRACE(1, kRegistrationFailed, kGetObject, l_oException.getFullDataAsString());
+        a_oFailure.code = ResultCode::LiveRegistrationFailed;
+        a_oFailure.debugText = l_oException.getFullDataAsString();
+        return vxE_FAIL;
+    }
+}

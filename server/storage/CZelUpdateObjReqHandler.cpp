@@ -1,0 +1,73 @@
+#include "CZelUpdateObjReqHandler.h"
+
+#include "IZelObjectStorageManager.h"
+#include "IZelRulebaseStorageManager.h"
+#include "StorageCommands.h"
+#include "framework/RecordSets.h"
+#include "vxzel_internal_utils.h"
+
+namespace
+{
+
+constexpr char kUnlock[] = "unlock";
+
+CZelFailure badEntry(ResultCode a_eCode, const char* a_szTrace)
+{
+    ZEL_TRACE(1, a_szTrace, "CZelUpdateObjReqHandler::HandleRequest");
+    return {a_eCode};
+}
+
+} // namespace
+
+vxStatus CZelUpdateObjReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
+{
+    ZEL_TRACE(3, "CZelUpdateObjReqHandler::innerHandleRequest-->Enter");
+    const CCommandBody l_oBody(a_spRequest);
+    const auto l_spInput = readValidationInput(l_oBody);
+
+    if (const auto l_spEntries = l_oBody.set("all_objects"))
+    {
+        // A text has no entries, and to store none of them would pass for success.
+        if (l_spEntries->isText() && !l_spEntries->name().empty())
+            return sendFailure(badEntry(ResultCode::MissingObjectType, g_szTRACE_NO_OBJECT_TYPE));
+        for (const auto& l_oEntry : l_spEntries->members())
+            if (auto l_oFailure = _storeEntry(CCommandBody::over(l_oEntry.value), l_spInput))
+                return sendFailure(std::move(*l_oFailure));
+    }
+    return commitAndSendSuccess();
+}
+
+std::optional<CZelFailure> CZelUpdateObjReqHandler::_storeEntry(const CCommandBody& a_oEntry,
+                                                                const vxzel::CZelValidationInputParametersSP& a_spInput)
+{
+    const auto& l_sClassName = a_oEntry.text(g_szOBJECT_TYPE);
+    if (l_sClassName.empty())
+        return badEntry(ResultCode::MissingObjectType, g_szTRACE_NO_OBJECT_TYPE);
+    const auto l_nUnlock = a_oEntry.hasText(kUnlock) ? a_oEntry.leadingDigit(kUnlock) : 1;
+    if (!l_nUnlock)
+        return badEntry(ResultCode::IllegalLockValue, "%s --> Illegal value for Unlock property");
+    const auto l_spObjectSet = a_oEntry.set(g_szOBJECT);
+    if (!l_spObjectSet)
+        return badEntry(ResultCode::MissingObject, g_szTRACE_NO_OBJECT);
+    vxzel::CZelString l_sXml;
+    if (!vxzel::set2xml(*l_spObjectSet, l_sXml))
+        return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML);
+
+    try
+    {
+        const auto l_spClass = smartPointerCast<vxzel::CZelClient>(m_spZelClient)->getClassInfo(l_sClassName);
+        vxzel::IZelResultContainerSP l_spResults;
+        if (l_spClass->isDerivedFrom(vxzelserver::g_szRULEBASE_ENTITY_CLASS))
+            m_spRulebaseStorageManager->updateRulebaseEntity(l_sClassName, l_sXml);
+        else
+            m_spObjectStorageManager->updateObject(l_sClassName, l_sXml, a_spInput, l_spResults,
+                                                   l_nUnlock == 1 ? EZelAfterUpdate::Unlock
+                                                                  : EZelAfterUpdate::KeepLock);
+        return std::nullopt;
+    }
+    catch (const vxzel::CZelException& l_oException)
+    {
+        return CZelFailure{static_cast<ResultCode>(l_oException.getErrorCode()), l_oException.getErrorCodeAsString(),
+                           l_oException.getDetails(), l_oException.getFullDataAsString()};
+    }
+}
