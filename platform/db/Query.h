@@ -31,6 +31,8 @@ struct CSelection
     /// Gives counted rows in place of objects. Without groups that is one CObj::NewRow with the count alone. With
     /// groups each row is a copy of the group's first object, under a new UID, with the count added.
     bool counted = false;
+    /// With `counted` and groups: gives one row, with the number of groups as its count.
+    bool countsGroups = false;
     /// One path for each of the query's directions. In a counted selection "count" sorts by the count.
     std::vector<std::string> sortPaths;
 };
@@ -49,21 +51,32 @@ struct CQuery
     std::vector<ESortDirection> directions;
     std::optional<std::uint32_t> limit;
     std::uint32_t offset = 0;
+    /// The selections, which must all count or group alike, do so as one: there is one count, or one row for the groups
+    /// of all selections that have the same values.
+    bool merged = false;
 };
 
 /// The rows of a query, read one after the other. It does not depend on the transaction that made it.
 class CQueryResult
 {
 public:
-    void Add(CObj object) { m_objects.push_back(std::move(object)); }
+    /// Which part of a union a row comes from, when that is known.
+    using Selection = std::optional<size_t>;
 
-    bool IsDone() const { return m_next == m_objects.size(); }
+    void Add(CObj object, Selection selection = {}) { m_rows.emplace_back(std::move(object), selection); }
+
+    bool IsDone() const { return m_next == m_rows.size(); }
 
     /// Hands out the next row; there must be one.
-    void GetNext(CObj& object) { object = std::move(m_objects.at(m_next++)); }
+    Selection GetNext(CObj& object)
+    {
+        auto& [next, selection] = m_rows.at(m_next++);
+        object = std::move(next);
+        return selection;
+    }
 
 private:
-    std::vector<CObj> m_objects;
+    std::vector<std::pair<CObj, Selection>> m_rows;
     size_t m_next = 0;
 };
 

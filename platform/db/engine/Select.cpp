@@ -4,6 +4,7 @@
 #include "db/engine/RowSource.h"
 
 #include <algorithm>
+#include <span>
 
 namespace novix::engine
 {
@@ -37,19 +38,26 @@ public:
           m_keys(pathsOf(selection.sortPaths, selection.counted)), m_source(view, selection, readsObjects())
     {}
 
-    bool isCount() const { return m_selection.counted && m_groups.empty(); }
+    bool isCount() const { return m_selection.counted && (m_groups.empty() || m_selection.countsGroups); }
     bool isPlain() const { return !m_selection.counted && m_groups.empty(); }
     bool isWholeSavedTable() const { return isPlain() && m_source.isWholeSavedTable(); }
     bool isSortedByName() const { return !m_keys.empty() && isName(m_keys.front()); }
 
-    void write(Sql& sql) const
+    bool mergesWith(const Branch& other) const
+    {
+        return !isPlain() && m_selection.counted == other.m_selection.counted && isCount() == other.isCount() &&
+               (isCount() || m_groups.size() == other.m_groups.size());
+    }
+
+    /// `merged` begins with this branch, and goes on with those that are counted or grouped together with it.
+    void write(Sql& sql, std::span<const Branch> merged) const
     {
         if (isCount())
-            writeCount(sql);
+            writeCount(sql, merged);
         else if (isPlain())
             writeRows(sql);
         else
-            writeGroups(sql);
+            writeGroups(sql, merged);
     }
 
     CObj build(Id id, std::uint64_t count) const
@@ -83,7 +91,8 @@ private:
 
     bool readsObjects() const
     {
-        return !isCount() && !(std::ranges::all_of(m_groups, isName) && std::ranges::all_of(m_keys, isName));
+        return !(isCount() && m_groups.empty()) &&
+               !(std::ranges::all_of(m_groups, isName) && std::ranges::all_of(m_keys, isName));
     }
 
     template <class Write>
@@ -122,23 +131,34 @@ private:
         });
     }
 
-    void writeCount(Sql& sql) const
+    void writeCount(Sql& sql, std::span<const Branch> merged) const
     {
         sql.add("SELECT '' AS name, 0 AS id").add(numbered(", ", m_number)).add(" AS selection, total");
         for (size_t i = 0; i < m_keys.size(); ++i)
             sql.add(m_keys[i] ? ", NULL" : ", total").add(numbered(" AS k", i));
         sql.add(" FROM (SELECT sum(n) AS total FROM (");
-        forEachLayer(sql, [&](const Layer& layer) { m_source.write(sql.add("SELECT count(*) AS n"), layer); });
+        for (const auto& branch : merged)
+            branch.writeShareOfCount(sql.add(&branch == this ? "" : " UNION ALL "));
         sql.add("))");
     }
 
-    void writeGroups(Sql& sql) const
+    void writeShareOfCount(Sql& sql) const
+    {
+        if (m_groups.empty())
+            return forEachLayer(sql,
+                                [&](const Layer& layer) { m_source.write(sql.add("SELECT count(*) AS n"), layer); });
+        writeGroups(sql.add("SELECT count(*) AS n FROM ("), {this, 1});
+        sql.add(")");
+    }
+
+    void writeGroups(Sql& sql, std::span<const Branch> merged) const
     {
         // Beside min(), SQLite takes the plain columns from the row that has the minimum.
         sql.add("SELECT min(name) AS name, id, selection, count(*)");
         for (size_t i = 0; i < m_keys.size(); ++i)
             sql.add(numbered(m_keys[i] ? ", k" : ", count(*) AS k", i));
-        writeRows(sql.add(" FROM ("));
+        for (const auto& branch : merged)
+            branch.writeRows(sql.add(&branch == this ? " FROM (" : " UNION ALL "));
         for (size_t i = 0; i < m_groups.size(); ++i)
             sql.add(numbered(i == 0 ? ") GROUP BY g" : ", g", i));
     }
@@ -180,20 +200,27 @@ CQueryResult select(const View& view, const CQuery& query)
         if (selection.sortPaths.size() != query.directions.size())
             fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
         branches.emplace_back(view, selection, branches.size());
+        if (query.merged && !branches.back().mergesWith(branches.front()))
+            fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
     }
     if (branches.empty())
         return {};
 
     Sql sql;
-    const char* separator = "";
-    for (const auto& branch : branches)
-        branch.write(sql.add(std::exchange(separator, " UNION ALL ")));
+    if (query.merged)
+        branches.front().write(sql, branches);
+    else
+        for (const auto& branch : branches)
+            branch.write(sql.add(&branch == &branches.front() ? "" : " UNION ALL "), {&branch, 1});
     writeOrder(sql, query, branches);
     sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
 
     CQueryResult result;
     for (auto rows = view.saved().connection().query(sql); rows.step();)
-        result.Add(branches[rows.integer(kSelection)].build(rows.integer(kId), rows.integer(kCount)));
+    {
+        const size_t selection = rows.integer(kSelection);
+        result.Add(branches[selection].build(rows.integer(kId), rows.integer(kCount)), selection);
+    }
     return result;
 }
 
