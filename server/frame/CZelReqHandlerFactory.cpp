@@ -2,6 +2,7 @@
 
 #include "CCommItf.h"
 #include "CZelObjectStorageManager.h"
+#include "CZelQueryManager.h"
 #include "CZelSchemaTableNameToUidTransformation.h"
 #include "CZelServerConfigManager.h"
 #include "CZelTransactionManager.h"
@@ -9,8 +10,6 @@
 #include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "framework/Configuration.h"
-
-// JOINS HERE (query): includes
 
 // JOINS HERE (notify): includes
 
@@ -181,7 +180,9 @@ vxStatus CZelReqHandlerFactory::_createManagers(Dispatcher& a_oDispatcher,
     VX_RETURN_IF_FAILED(initialized(l_spStorage->init(), "Object Storage Manager"));
     ZEL_TRACE(4, "%s--> Object Storage Manager initialized successfully", kInit);
 
-    // JOINS HERE (query): m_oManagers.query
+    const auto l_spQuery = vxMake<CZelQueryManager>(m_spFramework);
+    VX_RETURN_IF_FAILED(initialized(l_spQuery->init(), "Query Manager"));
+    m_oManagers.query = l_spQuery;
 
     // JOINS HERE (rulebase): m_oManagers.rulebaseStorage
 

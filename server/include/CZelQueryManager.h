@@ -16,10 +16,6 @@ class CZelQueryManager final : public vxatlCComObjectRootEx<IZelQueryManager, vx
 public:
     static constexpr std::string_view g_sCOUNT = IZelQueryDefinition::kCountName;
 
-    /// The auxiliary text of a definition that stands for the distinct values of a query. Its text alone cannot say
-    /// that a value which several operands of a union have makes one row.
-    static constexpr char g_szDISTINCT_VALUES[] = "distinct-vals";
-
     explicit CZelQueryManager(IZelFrameworkSP a_spFramework);
     /// A manager without a framework must not be initialised.
     CZelQueryManager();
@@ -38,6 +34,16 @@ public:
 
     /// The SELECTs of a union from left to right; of any other definition, itself.
     static std::vector<IZelQueryDefinitionSP> getSimpleQueries(const IZelQueryDefinitionSP& a_spDefinition);
+
+    /// The columns of one of a union's SELECTs, under the names that the union gives them.
+    static std::vector<CZelResultSetElement> getOperandResultSet(const IZelQueryDefinition& a_oUnion,
+                                                                 const IZelQueryDefinition& a_oOperand);
+
+    /// Fills the variables into a SELECT's condition, which keeps the text, and answers that text. Throws
+    /// IllegalQueryInput for a variable that is missing or unsafe.
+    static vxzel::CZelString embedInputVariables(IZelQueryDefinition& a_oSelect,
+                                                 const std::vector<vxzel::tVariable>& a_vVariables,
+                                                 bool a_bPostProcessing);
 
     /// The text of the variant that the modifiers ask for; empty when they name none.
     static vxzel::CZelString applyQueryModifiers(const IZelQueryDefinitionSP& a_spDefinition,
@@ -84,6 +90,66 @@ public:
     vxzel::IZelObjectSP createZelObject(const vxzel::CZelString& a_sClassName) override;
 
 private:
+    using CInfos = std::vector<CZelVirtualObjectInfoSP>;
+    using CVariables = std::vector<vxzel::tVariable>;
+
+    vxStatus _runRequest(const CZelQueryRequest& a_oRequest, CZelQueryOutcome& a_oOutcome, CZelFailure& a_oFailure);
+    vxStatus _defineById(const CZelQueryRequest& a_oRequest, IZelQueryDefinitionSP& a_spDefinition,
+                         CZelFailure& a_oFailure);
+    vxStatus _defineByText(const CZelQueryRequest& a_oRequest, IZelQueryDefinitionSP& a_spDefinition,
+                           CZelFailure& a_oFailure);
+    vxStatus _defineVariant(const vxzel::CZelString& a_sText, const vxzel::CZelParamsHolder& a_oModifiers,
+                            IZelQueryDefinitionSP& a_spDefinition, CZelFailure& a_oFailure);
+    static bool _preProcessQuery(const std::string& a_sText, std::string& a_sProcessed, std::string& a_sError);
+    bool _parse(const std::string& a_sText, IZelQueryDefinitionSP& a_spDefinition, std::string& a_sError) const;
+
+    static void _addSelectToQueryFactoryState(const IZelQueryDefinition& a_oSelect,
+                                              vxzel::CZELQueryFactoryState& a_oState);
+
+    vxStatus _getNovixQueryHandler(const IZelQueryDefinition& a_oDefinition, const CZelQueryCaller& a_oCaller,
+                                   IZelNovixCodeQueryHandlerSP& a_spHandler, CZelFailure& a_oFailure);
+    vxStatus _getOnlyNovixQueryHandler(const IZelQueryDefinition& a_oDefinition, const CZelQueryCaller& a_oCaller,
+                                       IZelNovixCodeQueryHandlerSP& a_spHandler, CZelFailure& a_oFailure);
+    static vxStatus _getZelQueryHandler(const IZelQueryDefinition& a_oDefinition, IZelCodeQueryHandlerSP& a_spHandler);
+    static CVariables _setNoviQueryAsInputVariables(const CVariables& a_vVariables, IZelQueryDefinition& a_oDefinition);
+
+    vxStatus _executeQuery(const IZelQueryDefinitionSP& a_spDefinition, IZelNovixCodeQueryHandler& a_oHandler,
+                           const CZelQueryRequest& a_oRequest, CZelQueryOutcome& a_oOutcome, CZelFailure& a_oFailure);
+    vxzel::CZelString _getResultClassName(const IZelQueryDefinition& a_oDefinition);
+    std::string _extractNovixCodeHandlerDBName(const IZelNovixCodeQueryHandler& a_oHandler) const;
+
+    void _handleNovixCodeHandlerResult(const IZelQueryDefinitionSP& a_spDefinition, novix::CQueryResult& a_oRows,
+                                       const CZelQueryRequest& a_oRequest, CZelQueryOutcome& a_oOutcome);
+    static novix::CQueryResult _filterHiddenObjects(novix::CQueryResult& a_oRows);
+    void _extractVirtualObjects(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName, bool a_bReadOnly,
+                                vxzel::CZelVectObjectContainer& a_oContainer, CInfos& a_vInfos);
+    static std::vector<std::string> _extractUidList(novix::CQueryResult& a_oRows);
+    static std::string _getUid(const novix::CObj& a_oObject);
+    /// Without `a_pInfos` no informations are made.
+    void _extractResultSetFromNovixObjects(novix::CQueryResult& a_oRows, const IZelQueryDefinitionSP& a_spDefinition,
+                                           vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos);
+
+    vxzel::CZelString _register(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,
+                                const std::string& a_sDbName, const CInfos& a_vInfos);
+    vxStatus _runPage(CZelQueryRequest& a_oRequest, const std::string& a_sDbName, std::uint32_t a_uIndex,
+                      CZelPageOutcome& a_oOutcome, CZelFailure& a_oFailure);
+
+    /// Runs `a_fWork`. A database exception leaves as DatabaseError, and every failure is traced.
+    template <class Work>
+    static void _withDatabaseErrors(const char* a_szName, Work&& a_fWork)
+    {
+        try
+        {
+            a_fWork();
+        }
+        catch (...)
+        {
+            _rethrowTraced(a_szName);
+        }
+    }
+
+    [[noreturn]] static void _rethrowTraced(const char* a_szName);
+
     IZelFrameworkSP m_spFramework;
     vxzel::IZelClientSP m_spZelClient;
     vxzelserver::IZelServerConfigManagerSP m_spConfigManager;

@@ -2,10 +2,27 @@
 
 #include "framework/RecordSets.h"
 
-#include <optional>
-
+class CCommandBody;
 class CZelBaseReqHandler;
+struct CZelFailure;
 struct IZelLiveQueryNotifMsgSender;
+
+// The modifiers of a query.
+inline constexpr char g_szQUERY_MODIFIER_TYPE[] = "query_modifier_type";
+inline constexpr char g_szQUERY_FILTER[] = "query_filter";
+inline constexpr char g_szQUERY_SORT_CLAUSE[] = "query_sort_clause";
+inline constexpr char g_szQUERY_FIELD_NAMES[] = "query_field_names";
+inline constexpr char g_szQUERY_LIMIT[] = "query_limit";
+inline constexpr char g_szQUERY_OFFSET[] = "query_offset";
+inline constexpr char g_szQUERY_GROUP_COUNT[] = "query_group_count";
+
+// The types of variant. The definition of a variant has its type as its auxiliary text.
+inline constexpr char g_szVARIANT_COUNT[] = "count";
+inline constexpr char g_szVARIANT_PAGE[] = "page";
+inline constexpr char g_szVARIANT_GROUP_INFO[] = "group-info";
+inline constexpr char g_szVARIANT_DISTINCT_VALUES[] = "distinct-vals";
+
+inline constexpr char g_szPAGED_QUERY_ID[] = "paged_query_id";
 
 /// Whom a run of a query serves. The pointers may be null and are not held.
 struct CZelQueryCaller
@@ -32,6 +49,9 @@ struct CZelQueryRequest
     bool isReadOnly = true;
     bool isPaged = false;
     CZelQueryCaller caller;
+
+    /// Reads the members that the query and get-page commands share. Malformed modifiers throw.
+    vxStatus readFrom(const CCommandBody& a_oBody, CZelFailure& a_oFailure);
 };
 
 struct CZelQueryOutcome

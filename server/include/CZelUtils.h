@@ -2,6 +2,8 @@
 
 #include "framework/Types.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 class CZelResultSetElement;
@@ -20,6 +22,14 @@ public:
     static bool IsExternalTable(std::string_view a_sTable) { return a_sTable.starts_with("ext_"); }
     static bool IsWebTable(std::string_view a_sTable) { return a_sTable.starts_with("web_"); }
     static bool IsHxmTable(std::string_view a_sTable) { return a_sTable.starts_with(ZelUtils_hxmPrefix); }
+
+    /// The signed decimal number with which the text begins, or 0. A negative number, and one beyond 32 bits, come out
+    /// as large values.
+    static std::uint32_t getLeadingNumber(const std::string& a_sText)
+    {
+        return static_cast<std::uint32_t>(
+            std::clamp<long long>(std::strtoll(a_sText.c_str(), nullptr, 10), INT32_MIN, UINT32_MAX));
+    }
 
     /// The canonical forms of the elements, joined with ", ".
     static vxzel::CZelString getResultSetAsString(const std::vector<CZelResultSetElement>& a_vElements);

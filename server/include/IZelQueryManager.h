@@ -20,9 +20,6 @@ using CZelObjectCache = std::map<std::string, novix::CObj, std::less<>>;
 /// Runs queries in the default transaction, and makes the objects of dynamic schemas.
 struct IZelQueryManager : vxIUnknown
 {
-    /// Its id among the services of the framework client.
-    static constexpr tag_vxGUID SID = vxGuid("{6E8CA045-2D2F-468E-B6F0-C71DB579E6CD}");
-
     /// Never throws: every failure is a status, told in `a_oFailure`.
     virtual vxStatus executeQuery(const CZelQueryRequest& a_oRequest, CZelQueryOutcome& a_oOutcome,
                                   CZelFailure& a_oFailure) = 0;

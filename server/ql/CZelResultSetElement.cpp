@@ -78,6 +78,13 @@ void CZelResultSetElement::_setType(std::string_view a_sWrittenType)
     m_spBody->m_sSchemaTypeName = kSchemaPrefix + m_spBody->m_sWrittenType;
 }
 
+CZelResultSetElement CZelResultSetElement::withFlatName(const CZelString& a_sFlatName) const
+{
+    const CZelString& l_sType = m_spBody->m_sWrittenType;
+    return CZelResultSetElement(getPath(), a_sFlatName.c_str(), l_sType.empty() ? nullptr : l_sType.c_str(),
+                                isContainer(), isOrdered());
+}
+
 const CZelFieldPath& CZelResultSetElement::getQueryFieldPath() const
 {
     if (m_spBody->m_oFieldPath.empty())

@@ -1,0 +1,73 @@
+#include "QueryTranslation.h"
+
+#include "CZelQueryRequest.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using Columns = std::vector<CZelResultSetElement>;
+
+/// The path that `name` stands for in `columns`, when `namedColumns` give the columns their names.
+std::string resolve(const std::string& name, const Columns& namedColumns, const Columns& columns)
+{
+    auto found = std::ranges::find(namedColumns, name, &CZelResultSetElement::getZelFlatName);
+    if (found == namedColumns.end())
+        found = std::ranges::find(namedColumns, name, &CZelResultSetElement::getPath);
+    return found == namedColumns.end() ? name : columns[found - namedColumns.begin()].getPath();
+}
+
+/// A column that only takes the name "count" shows a field like any other.
+bool counts(const IZelQueryDefinition& select, std::string_view path)
+{
+    return std::ranges::any_of(select.getResultSet(), [&](const CZelResultSetElement& column) {
+        return column.getZelFlatName() == IZelQueryDefinition::kCountName && column.getPath() == path;
+    });
+}
+
+novix::CSelection toSelection(const IZelQueryDefinition& definition, const IZelQueryDefinition& select)
+{
+    novix::CSelection selection{.table = select.getTableName(),
+                                .condition = select.getEmbeddedCondition(),
+                                .form = select.getEmbeddedConditionForm()};
+    const Columns& columns = select.getResultSet();
+    for (const auto& name : select.getGroupBy())
+        selection.groupPaths.push_back(resolve(name, columns, columns));
+    selection.countsGroups = select.hasGroupBy() && counts(select, kNumberOfGroups);
+    selection.counted = selection.countsGroups || counts(select, novix::g_szCOUNT_FIELD);
+    for (const auto& item : definition.getOrderBy())
+        selection.sortPaths.push_back(resolve(item.getPath(), definition.getResultSet(), columns));
+    return selection;
+}
+
+/// A union that counts is counted as a whole, and the distinct values of a union are distinct among all its rows.
+bool isMerged(const IZelQueryDefinition& definition, const std::vector<novix::CSelection>& selections)
+{
+    const auto groupsOf = [](const novix::CSelection& selection) {
+        return selection.countsGroups ? 0 : selection.groupPaths.size();
+    };
+    const novix::CSelection& first = selections.front();
+    return selections.size() > 1 && (first.counted || definition.getAuxiliaryText() == g_szVARIANT_DISTINCT_VALUES) &&
+           std::ranges::all_of(selections, [&](const novix::CSelection& other) {
+               return other.counted == first.counted && groupsOf(other) == groupsOf(first);
+           });
+}
+
+} // namespace
+
+novix::CQuery toDatabaseQuery(const IZelQueryDefinition& definition, const std::vector<IZelQueryDefinitionSP>& selects)
+{
+    novix::CQuery query;
+    for (const auto& select : selects)
+        query.selections.push_back(toSelection(definition, *select));
+    for (const auto& item : definition.getOrderBy())
+        query.directions.push_back(item.isAscending() ? novix::ESortDirection::Ascending
+                                                      : novix::ESortDirection::Descending);
+    if (definition.hasLimit())
+        query.limit = static_cast<std::uint32_t>(definition.getLimit());
+    if (definition.hasOffset())
+        query.offset = static_cast<std::uint32_t>(definition.getOffset());
+    query.merged = isMerged(definition, query.selections);
+    return query;
+}

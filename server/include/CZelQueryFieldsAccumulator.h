@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CZelFlatObjectFieldProps.h"
+#include "CZelResultSetElement.h"
+#include "IZelFramework.h"
+#include "IZelQueryManager.h"
+
+namespace novix
+{
+class CTransaction;
+}
+
+/// Copies the columns of a result set from a database object into an object of the result set's dynamic schema. It
+/// walks each column's path through owned objects and references, and records the objects that it read on the way, so
+/// that a change to one of them is known as a change of the row. Failures are vxzel::CZelException.
+class CZelFieldAccumulator
+{
+public:
+    CZelFieldAccumulator(vxzelserver::IZelServerConfigManagerSP a_spConfigManager, CZelObjectCache& a_oCache);
+    /// Without a configuration there is no default class, so every column must name its type.
+    explicit CZelFieldAccumulator(CZelObjectCache& a_oCache);
+    ~CZelFieldAccumulator();
+
+    /// A field that the source does not have is left unset.
+    void extractFields(novix::CTransaction& a_oTransaction, const novix::CObj& a_oSource,
+                       const std::vector<CZelResultSetElement>& a_vResultSet, CZelVirtualObjectInfo& a_oInfo,
+                       vxzel::IZelObject& a_oObject);
+
+    /// Describes the field at a path as the database defines it.
+    static void getNovixFieldProps(const novix::CObj& a_oSource, const std::string& a_sPath,
+                                   CZelFlatObjectFieldProps& a_oProps);
+
+private:
+    /// The walk along the path of one column.
+    struct CWalk;
+    using CStep = vxzel::CZelFieldPath::const_iterator;
+
+    static void _setMainUid(const novix::CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo, vxzel::IZelObject& a_oObject);
+
+    /// `a_oOwner` is the object in which `a_oValue` was found.
+    void _getField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue,
+                   const novix::CObj& a_oOwner);
+    void _getBasicField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue,
+                        const novix::CObj& a_oOwner);
+    void _getObjectField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue);
+    void _stepIntoField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue);
+    void _stepThroughReference(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue);
+    void _arriveAt(const CWalk& a_oWalk, CStep a_itStep, const novix::CObj& a_oTarget);
+
+    void convertField(const CWalk& a_oWalk, const novix::CFieldValue& a_oValue);
+    void _appendItem(const CWalk& a_oWalk, vxzel::IZelArrayField& a_oArray, const novix::CFieldValue& a_oItem);
+    vxzel::IZelObjectSP _setObject(const CWalk& a_oWalk, const novix::CObj& a_oSource);
+
+    static vxzel::CZelFieldValue novixFv2ZelFvWithConversion(const novix::CFieldValue& a_oValue,
+                                                             const CZelResultSetElement& a_oElement,
+                                                             vxzel::IZelObject& a_oTarget);
+    static vxzel::CZelFieldValue novixFv2ZelFv(const novix::CFieldValue& a_oValue);
+    static const char* novixFieldType2ZelSchemaType(novix::EFieldValueType a_eType);
+    const vxzel::CZelString& _getSchemaTypeName(const CZelResultSetElement& a_oElement) const;
+
+    static void _getVirtualField(const novix::CObj& a_oSource, const CZelResultSetElement& a_oElement,
+                                 vxzel::IZelObject& a_oTarget);
+    static std::string _parseTooltipTemplate(const novix::CObj& a_oSource);
+    static void _addToolTipField(const novix::CObj& a_oSource, vxzel::IZelObject& a_oTarget);
+
+    novix::CObj getObject(novix::CTransaction& a_oTransaction, const novix::CRef& a_oReference);
+
+    static bool isNested(novix::EFieldValueType a_eType) { return a_eType == novix::EFieldValueType::Object; }
+    static bool isNumeric(novix::EFieldValueType a_eType)
+    {
+        return a_eType >= novix::EFieldValueType::Int32 && a_eType <= novix::EFieldValueType::UInt64;
+    }
+
+    vxzelserver::IZelServerConfigManagerSP m_spConfigManager;
+    CZelObjectCache& m_oCache;
+};

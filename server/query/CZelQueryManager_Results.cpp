@@ -1,0 +1,255 @@
+#include "CZelQueryManager.h"
+
+#include "CZelQueryFieldsAccumulator.h"
+#include "IZelObjectStorageManager.h"
+#include "IZelServerConfigManager.h"
+#include "IZelTransactionManager.h"
+#include "base/ScopeExit.h"
+#include "base/Trace.h"
+
+using vxzel::EZelExceptionCode;
+
+namespace
+{
+
+/// Tells by which result set each row of a query is read.
+class CRowResultSets
+{
+public:
+    using CResultSet = std::vector<CZelResultSetElement>;
+
+    CRowResultSets(const IZelQueryDefinitionSP& a_spDefinition, novix::CTransaction& a_oTransaction)
+        : m_oDefinition(*a_spDefinition), m_oTransaction(a_oTransaction),
+          m_bUniform(m_oDefinition.getTablesNames().size() == 1 || CZelQueryManager::isCountQuery(m_oDefinition))
+    {
+        if (m_oDefinition.isUnion())
+            for (const IZelQueryDefinitionSP& l_spSelect : CZelQueryManager::getSimpleQueries(a_spDefinition))
+                m_vByOperand.push_back(CZelQueryManager::getOperandResultSet(m_oDefinition, *l_spSelect));
+    }
+
+    const CResultSet& of(const novix::CObj& a_oRow, std::optional<size_t> a_uOperand) const
+    {
+        // Only the operand tells the rows of a union apart when two operands read one table.
+        if (a_uOperand && *a_uOperand < m_vByOperand.size())
+            return m_vByOperand[*a_uOperand];
+        return m_bUniform ? m_oDefinition.getResultSet() : _byTable(a_oRow);
+    }
+
+private:
+    const CResultSet& _byTable(const novix::CObj& a_oRow) const
+    {
+        // The rows of a handler that names no table are made up, and there is nothing to look up.
+        if (m_oDefinition.getTablesNames().empty())
+            return m_oDefinition.getResultSet();
+
+        std::string l_sTable = a_oRow.GetTableName();
+        if (std::string l_sName; l_sTable.empty())
+            transactionGetNameByUid(m_oTransaction, l_sTable, l_sName, a_oRow.GetObjectUid());
+
+        const CResultSet* l_pResultSet = nullptr;
+        if (!m_oDefinition.getResultSetForTable(l_sTable, l_pResultSet))
+            throw vxzel::CZelException(EZelExceptionCode::DataInconsistency, "Internal data inconsistency",
+                                       "table name from query result was not found in query definition");
+        return *l_pResultSet;
+    }
+
+    const IZelQueryDefinition& m_oDefinition;
+    novix::CTransaction& m_oTransaction;
+    bool m_bUniform;
+    std::vector<CResultSet> m_vByOperand;
+};
+
+} // namespace
+
+vxStatus CZelQueryManager::_executeQuery(const IZelQueryDefinitionSP& a_spDefinition,
+                                         IZelNovixCodeQueryHandler& a_oHandler, const CZelQueryRequest& a_oRequest,
+                                         CZelQueryOutcome& a_oOutcome, CZelFailure& a_oFailure)
+{
+    constexpr auto kName = "CZelQueryManager::_executeQuery";
+    ZEL_TRACE_SCOPE(kName);
+    try
+    {
+        const vxzel::CZelString l_sClassName = _getResultClassName(*a_spDefinition);
+        a_oOutcome.container->setObjectType(l_sClassName);
+
+        const CVariables l_vVariables = a_spDefinition->isTableQuery()
+                                            ? _setNoviQueryAsInputVariables(a_oRequest.variables, *a_spDefinition)
+                                            : a_oRequest.variables;
+        std::vector<vxzel::IZelObjectSP> l_vObjects;
+        VX_RETURN_IF_FAILED(
+            a_oHandler.fetchObjects({a_spDefinition, *this, l_vVariables, m_spConfigManager->getFeaturesCache()},
+                                    l_sClassName, l_vObjects, a_oRequest.caller.sender, a_oFailure));
+        a_oOutcome.isAsync = a_oHandler.isAsync();
+        if (a_oOutcome.isAsync)
+        {
+            ZEL_TRACE(1, "%s: returning from async query", kName);
+            return vxS_OK;
+        }
+
+        const std::string l_sDbName = _extractNovixCodeHandlerDBName(a_oHandler);
+        CInfos l_vInfos;
+        for (const vxzel::IZelObjectSP& l_spObject : l_vObjects)
+        {
+            const auto& l_spInfo = l_vInfos.emplace_back(vxMake<CZelVirtualObjectInfo>(l_sDbName, l_sClassName));
+            l_spInfo->setMainUid(l_spObject->getUid());
+            if (a_spDefinition->hasVirtualObjectClassName())
+                l_spInfo->setMD5(vxzel::zelCreateObjMD5(*l_spObject));
+            else
+                _updateVOInfoByDynamicScheme(a_spDefinition->getResultSet(), *l_spObject, *l_spInfo);
+            a_oOutcome.container->addObject(l_spObject);
+        }
+        a_oOutcome.liveId = _addLiveQuery(a_spDefinition, a_oRequest.caller, l_vInfos);
+        return vxS_OK;
+    }
+    catch (const vxzel::CZelException&)
+    {
+        _rethrowTraced(kName);
+    }
+}
+
+vxzel::CZelString CZelQueryManager::_getResultClassName(const IZelQueryDefinition& a_oDefinition)
+{
+    if (!a_oDefinition.hasVirtualObjectClassName())
+        return buildSchema(a_oDefinition.getResultSet());
+    if (!a_oDefinition.isSelectAll())
+        throw vxzel::CZelException(EZelExceptionCode::NotImplemented, "Not implemented!", "Not implemented!");
+    return a_oDefinition.getVirtualObjectClassName();
+}
+
+std::string CZelQueryManager::_extractNovixCodeHandlerDBName(const IZelNovixCodeQueryHandler& a_oHandler) const
+{
+    std::string l_sDbName;
+    return a_oHandler.getDatabaseName(l_sDbName) ? l_sDbName : m_spTransactionManager->getTransaction()->getDbName();
+}
+
+void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP& a_spDefinition,
+                                                     novix::CQueryResult& a_oRows, const CZelQueryRequest& a_oRequest,
+                                                     CZelQueryOutcome& a_oOutcome)
+{
+    ZEL_TRACE_SCOPE("CZelQueryManager::_handleNovixCodeHandlerResult");
+    novix::CQueryResult l_oVisible = _filterHiddenObjects(a_oRows);
+    vxzel::CZelVectObjectContainer& l_oContainer = *a_oOutcome.container;
+    const vxzel::CZelString& l_sClassName = a_spDefinition->getVirtualObjectClassName();
+
+    CInfos l_vInfos;
+    if (!a_spDefinition->hasVirtualObjectClassName())
+        _extractResultSetFromNovixObjects(l_oVisible, a_spDefinition, l_oContainer,
+                                          a_oRequest.caller.isLive ? &l_vInfos : nullptr);
+    else if (a_spDefinition->isSelectAll())
+        _extractVirtualObjects(l_oVisible, l_sClassName, a_oRequest.isReadOnly, l_oContainer, l_vInfos);
+    else
+        dereferenceUidList(_extractUidList(l_oVisible), l_sClassName, a_spDefinition->getResultSet(), l_oContainer,
+                           l_vInfos);
+
+    // Had the storage manager failed above, it would have unlocked the objects itself.
+    ScopeExit l_oUnlock([&] {
+        if (!a_oRequest.isReadOnly && a_spDefinition->isSelectAll())
+            m_spObjectStorageManager->unlockVirtualObject(l_vInfos);
+    });
+    a_oOutcome.liveId = _addLiveQuery(a_spDefinition, a_oRequest.caller, l_vInfos);
+    l_oUnlock.dismiss();
+}
+
+novix::CQueryResult CZelQueryManager::_filterHiddenObjects(novix::CQueryResult& a_oRows)
+{
+    novix::CQueryResult l_oVisible;
+    _withDatabaseErrors("CZelQueryManager::_filterHiddenObjects", [&] {
+        for (novix::CObj l_oRow; !a_oRows.IsDone();)
+        {
+            const auto l_uSelection = a_oRows.GetNext(l_oRow);
+            if (l_oRow.GetNoviObject().visibilityState() == INOVISharedObj::kVisible)
+                l_oVisible.Add(std::move(l_oRow), l_uSelection);
+        }
+    });
+    return l_oVisible;
+}
+
+void CZelQueryManager::_extractVirtualObjects(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName,
+                                              bool a_bReadOnly, vxzel::CZelVectObjectContainer& a_oContainer,
+                                              CInfos& a_vInfos)
+{
+    ZEL_TRACE(3, "CZelQueryManager::_extractVirtualObjects --> Enter");
+    a_oContainer.setObjectType(a_sClassName);
+    m_spObjectStorageManager->getObjContainerByUids(a_oRows, a_sClassName, !a_bReadOnly, a_oContainer, a_vInfos);
+}
+
+std::vector<std::string> CZelQueryManager::_extractUidList(novix::CQueryResult& a_oRows)
+{
+    std::vector<std::string> l_vUids;
+    for (novix::CObj l_oRow; !a_oRows.IsDone();)
+    {
+        a_oRows.GetNext(l_oRow);
+        l_vUids.push_back(_getUid(l_oRow));
+    }
+    return l_vUids;
+}
+
+std::string CZelQueryManager::_getUid(const novix::CObj& a_oObject)
+{
+    return vxStringFromGUID2(a_oObject.GetUID());
+}
+
+void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_oRows,
+                                                         const IZelQueryDefinitionSP& a_spDefinition,
+                                                         vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos)
+{
+    _withDatabaseErrors("CZelQueryManager::_extractResultSetFromNovixObjects", [&] {
+        const vxzel::CZelString l_sClassName = buildSchema(a_spDefinition->getResultSet());
+        a_oContainer.setObjectType(l_sClassName);
+        if (a_oRows.IsDone())
+            return;
+
+        const vxzelserver::IZelTransactionSP l_spTransaction = m_spTransactionManager->getTransaction();
+        novix::CTransaction& l_oTransaction = l_spTransaction->getNovixTransaction();
+        const CRowResultSets l_oResultSets(a_spDefinition, l_oTransaction);
+        CZelObjectCache l_oCache;
+        CZelFieldAccumulator l_oAccumulator(m_spConfigManager, l_oCache);
+        CZelVirtualObjectInfo l_oUnusedInfo;
+
+        for (novix::CObj l_oRow; !a_oRows.IsDone();)
+        {
+            const auto l_uOperand = a_oRows.GetNext(l_oRow);
+            const auto& l_vResultSet = l_oResultSets.of(l_oRow, l_uOperand);
+            vxzel::IZelObjectSP l_spObject = m_spZelClient->createBlankObject(l_sClassName);
+            if (a_pInfos)
+            {
+                a_pInfos->push_back(vxMake<CZelVirtualObjectInfo>(l_spTransaction->getDbName(), l_sClassName));
+                extractDynamicSchemeBasedObject(l_oRow, l_vResultSet, *l_spObject, *a_pInfos->back(), l_oCache);
+            }
+            else
+                l_oAccumulator.extractFields(l_oTransaction, l_oRow, l_vResultSet, l_oUnusedInfo, *l_spObject);
+            a_oContainer.addObject(std::move(l_spObject));
+        }
+    });
+}
+
+void CZelQueryManager::dereferenceUidList(const std::vector<std::string>&, const vxzel::CZelString&,
+                                          const std::vector<CZelResultSetElement>&, vxzel::CZelVectObjectContainer&,
+                                          CInfos&)
+{
+    throw vxzel::CZelException(EZelExceptionCode::NotImplemented, {}, {}, "Feature not implemented");
+}
+
+vxzel::IZelObjectSP CZelQueryManager::createZelObject(const vxzel::CZelString& a_sClassName)
+{
+    return m_spZelClient->createObject(a_sClassName);
+}
+
+void CZelQueryManager::_rethrowTraced(const char* a_szName)
+{
+    try
+    {
+        throw;
+    }
+    catch (const novix::CNovixException& l_oException)
+    {
+        const std::string l_sText = vxFormat("%sERROR: Caught a NOVIX exception: %s", a_szName, l_oException.what());
+        ZEL_TRACE(1, "%s", l_sText);
+        throw vxzel::CZelException(EZelExceptionCode::DatabaseError, {}, l_sText, {}, l_oException.what());
+    }
+    catch (const vxzel::CZelException& l_oException)
+    {
+        ZEL_TRACE(1, "%s: ERROR: %s", a_szName, l_oException.getFullDataAsString());
+        throw;
+    }
+}
