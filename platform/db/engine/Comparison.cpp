@@ -44,7 +44,7 @@ Criterion::Criterion(const Condition& comparison, EConditionForm form, std::bits
 bool Criterion::addValue(std::string_view text, std::bitset<kKindCount> kinds)
 {
     bool isRead = false;
-    const auto add = [&](Kind kind, const std::optional<CFieldValue>& value) {
+    const auto add = [&](ValueKind kind, const std::optional<CFieldValue>& value) {
         if (value)
             m_keys[kind].push_back(keyOf(*value));
         isRead |= value.has_value();

@@ -5,7 +5,6 @@
 #include "db/engine/Failure.h"
 
 #include <algorithm>
-#include <set>
 
 namespace novix::engine
 {
@@ -22,15 +21,39 @@ bool isUidStep(std::string_view step)
 
 } // namespace
 
-/// The classes that an object may have after some steps of a path.
+/// The objects that some steps of a path may lead to.
 struct Path::Scope
 {
-    std::set<const CClassDefinition*> classes;
-    bool mayBeStored = false;
-    bool mayBeOwned = false;
+    /// Before the first step: the classes of the table.
+    const std::vector<const CClassDefinition*>* table = nullptr;
+    /// After it: the classes that the references, and the owned objects, of the last step are declared with.
+    std::set<std::string_view> targets;
+    std::set<std::string_view> owned;
+
+    std::vector<const CFieldDefinition*> fieldsNamed(std::string_view name, const COMISchemaClassMgr& classes) const
+    {
+        std::vector<const CFieldDefinition*> fields;
+        if (table)
+        {
+            for (const auto* definition : *table)
+                if (const auto* field = definition->FindField(name))
+                    fields.push_back(field);
+            return fields;
+        }
+        for (const auto& entry : classes.GetClasses())
+        {
+            const CClassDefinition& definition = entry.second;
+            const auto isBase = [&](std::string_view base) { return classes.IsKindOf(definition, base); };
+            const auto* field = definition.FindField(name);
+            if (field && (std::ranges::any_of(owned, isBase) ||
+                          (!definition.table.empty() && std::ranges::any_of(targets, isBase))))
+                fields.push_back(field);
+        }
+        return fields;
+    }
 };
 
-Kind kindOf(EFieldValueType type)
+ValueKind kindOf(EFieldValueType type)
 {
     if (type == EFieldValueType::String || type == EFieldValueType::Reference)
         return kText;
@@ -44,7 +67,7 @@ std::optional<Path> Path::find(const View& view, std::string_view table, std::st
         return std::nullopt;
 
     Path path(view, table);
-    Scope scope{{classes.begin(), classes.end()}, true};
+    Scope scope{&classes};
     auto steps = vxSplit(text, '\\');
     for (auto& step : steps)
     {
@@ -66,41 +89,33 @@ Path Path::get(const View& view, std::string_view table, std::string_view text)
 
 Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLast)
 {
-    std::vector<const CFieldDefinition*> fields;
-    for (const auto* definition : scope.classes)
-        if (const auto* field = definition->FindField(step))
-            fields.push_back(field);
-
-    if (isLast && scope.mayBeStored && (step == g_szNOVI_NAME || (isUidStep(step) && fields.empty())))
+    if (isLast && (scope.table || !scope.targets.empty()) && (step == g_szNOVI_NAME || isUidStep(step)))
     {
         m_kinds.set(kText);
-        if (m_steps.empty())
+        if (scope.table)
             m_column = isUidStep(step) ? Column::Uid : Column::Name;
-        // A reference holds its target's UID itself.
-        if (isUidStep(step) && !scope.mayBeOwned)
+        // The row has its name and UID in columns, and a reference holds its target's UID itself.
+        if (scope.table || (isUidStep(step) && scope.owned.empty()))
             return {};
     }
 
-    m_leavesObject |= scope.mayBeStored && !m_steps.empty();
+    m_leavesObject |= !scope.targets.empty();
     m_steps.push_back(step);
     m_key = fieldKey(m_key, step);
     m_endsInWeakReference = false;
 
     Scope next;
-    for (const auto* field : fields)
+    for (const auto* field : scope.fieldsNamed(step, m_view->classes()))
     {
-        const bool isOwned = field->type == EFieldValueType::Object;
-        const bool isReference = field->type == EFieldValueType::Reference;
-        m_endsInWeakReference |= isReference && !field->IsStrong();
-        if (isLast && !isOwned)
+        if (field->type == EFieldValueType::Object)
+            next.owned.insert(field->className);
+        else if (isLast)
             m_kinds.set(kindOf(field->type));
-        if (isLast || !(isOwned || isReference))
-            continue;
-
-        (isOwned ? next.mayBeOwned : next.mayBeStored) = true;
-        for (const auto& [name, definition] : m_view->classes().GetClasses())
-            if ((isOwned || !definition.table.empty()) && m_view->classes().IsKindOf(definition, field->className))
-                next.classes.insert(&definition);
+        if (field->type == EFieldValueType::Reference)
+        {
+            next.targets.insert(field->className);
+            m_endsInWeakReference |= !field->IsStrong();
+        }
     }
     return next;
 }
@@ -125,7 +140,8 @@ bool Path::any(std::string_view column, Owner owner, const Visit& visit) const
 {
     if (m_column != Column::Body)
         return visit(std::string(column));
-    return anyIn(readField(column, m_steps.front(), m_view->classes(), m_view->referenceFilter(owner)), 1, visit);
+    Walk walk{visit};
+    return anyIn(readField(column, m_steps.front(), m_view->classes(), m_view->referenceFilter(owner)), 1, walk);
 }
 
 Key Path::apply(std::string_view column, Owner owner) const
@@ -138,31 +154,33 @@ Key Path::apply(std::string_view column, Owner owner) const
     return first;
 }
 
-bool Path::anyIn(const CFieldValue& value, size_t step, const Visit& visit) const
+bool Path::anyIn(const CFieldValue& value, size_t step, Walk& walk) const
 {
     return std::ranges::any_of(itemsOf(value), [&](const CFieldValue& item) {
         const auto* owned = std::get_if<CObj>(&item);
         if (step == m_steps.size())
-            return !owned && visit(item);
+            return !owned && walk.visit(item);
         if (owned)
-            return anyIn(*owned, step, visit);
+            return anyIn(*owned, step, walk);
         const auto* reference = std::get_if<CRef>(&item);
-        const auto target = reference ? m_view->find(reference->uid) : std::nullopt;
-        return target && anyIn(target->object, step, visit);
+        if (!reference || !walk.followed.emplace(step, reference->uid).second)
+            return false;
+        const auto target = m_view->find(reference->uid);
+        return target && anyIn(target->object, step, walk);
     });
 }
 
-bool Path::anyIn(const CObj& object, size_t step, const Visit& visit) const
+bool Path::anyIn(const CObj& object, size_t step, Walk& walk) const
 {
     const std::string& name = m_steps[step];
-    if (step + 1 == m_steps.size() && !object.GetTableName().empty() && !object.HasField(name))
+    if (step + 1 == m_steps.size() && !object.GetTableName().empty())
     {
         if (name == g_szNOVI_NAME)
-            return visit(object.GetName());
+            return walk.visit(object.GetName());
         if (isUidStep(name))
-            return visit(object.GetObjectUid());
+            return walk.visit(object.GetObjectUid());
     }
-    return anyIn(object.GetField(name), step + 1, visit);
+    return anyIn(object.GetField(name), step + 1, walk);
 }
 
 } // namespace novix::engine

@@ -3,12 +3,13 @@
 #include "db/engine/View.h"
 
 #include <bitset>
+#include <set>
 
 namespace novix::engine
 {
 
 /// Values of one kind compare with each other.
-enum Kind
+enum ValueKind
 {
     kText,
     kNumber,
@@ -16,7 +17,7 @@ enum Kind
     kKindCount
 };
 
-Kind kindOf(EFieldValueType type);
+ValueKind kindOf(EFieldValueType type);
 
 /// The way from an object of one table to the values that a condition tests, or that rows are sorted or grouped by.
 /// As a function of a row it gives the first of those values.
@@ -62,11 +63,18 @@ public:
 private:
     struct Scope;
 
+    /// One row's walk. It follows a reference once at each step, so rings of references cannot make it explode.
+    struct Walk
+    {
+        const Visit& visit;
+        std::set<std::pair<size_t, std::string>> followed;
+    };
+
     Path(const View& view, std::string_view table) : m_view(&view), m_key(tableKey(table)) {}
 
     Scope follow(const Scope& scope, const std::string& step, bool isLast);
-    bool anyIn(const CFieldValue& value, size_t step, const Visit& visit) const;
-    bool anyIn(const CObj& object, size_t step, const Visit& visit) const;
+    bool anyIn(const CFieldValue& value, size_t step, Walk& walk) const;
+    bool anyIn(const CObj& object, size_t step, Walk& walk) const;
 
     const View* m_view;
     std::vector<std::string> m_steps;

@@ -39,11 +39,6 @@ RowSource::RowSource(const View& view, const CSelection& selection, bool readsOb
     m_readsObjects |= !m_settled || m_filter.comparison.get() != m_settled;
 }
 
-bool RowSource::isWholeSavedTable() const
-{
-    return !m_view.draft() && m_filter.kind == Filter::Kind::All && m_filter.parts.empty();
-}
-
 void RowSource::write(Sql& sql, const Layer& layer) const
 {
     sql.add(" FROM ").add(layer.schema());

@@ -16,9 +16,6 @@ public:
     /// The row whose `name` and `id` an index gives in order.
     const char* alias() const { return m_singleTerm ? "t" : "o"; }
 
-    /// Whether these are all the rows of the table in the saved state.
-    bool isWholeSavedTable() const;
-
     /// Writes the FROM and WHERE clauses for the rows that the view has from one of its layers.
     void write(Sql& sql, const Layer& layer) const;
 

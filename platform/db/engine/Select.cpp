@@ -40,7 +40,6 @@ public:
 
     bool isCount() const { return m_selection.counted && (m_groups.empty() || m_selection.countsGroups); }
     bool isPlain() const { return !m_selection.counted && m_groups.empty(); }
-    bool isWholeSavedTable() const { return isPlain() && m_source.isWholeSavedTable(); }
     bool isSortedByName() const { return !m_keys.empty() && isName(m_keys.front()); }
 
     bool mergesWith(const Branch& other) const

@@ -63,9 +63,10 @@ void Store::save(const SessionSP& session)
     if (Workspace* workspace = findWorkspace(*session))
     {
         const auto uncommitted = workspace->takeBackWrites();
-        const ScopeExit writeAgain([&] {
+        const ScopeExit writeAgain([&, savesBeforeWrites = workspace->savesBeforeDraft] {
             for (const auto& [uid, image] : uncommitted)
                 stage(*workspace, uid, viewOf(session.get()).find(uid), image.entry->table, image.object);
+            workspace->savesBeforeDraft = savesBeforeWrites;
         });
         news = saveDraft(*workspace);
         workspace->locks = TextSet();

@@ -249,6 +249,8 @@ TEST_P(Queries, RefuseWhatTheyCannotAnswer)
         EXPECT_EQ(failureOf([&] { client.select(test.first); }), test.second) << test.first.substr(0, 60);
     EXPECT_EQ(failureOf([&] { client.select("", "nowhere"); }), NOVI_E_INVALID);
 
+    client.put("host", "a", {{"active", true}, {"peers", CCont{refTo("a"), refTo("a")}}});
+    EXPECT_EQ(select(repeated("@peers\\", 60) + "name = 'b'", kTable), "");
     EXPECT_EQ(select(repeated("rank = 1 OR ", 900) + "active", kTable), "a");
     EXPECT_EQ(select(repeated("NOT (active AND ", 24) + "active" + repeated(")", 24), kTable), "Dabc");
     EXPECT_EQ(select("rank IN {" + repeated("'1',", 12000) + "'9'}", kTable), "b");

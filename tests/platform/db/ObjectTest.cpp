@@ -1,0 +1,168 @@
+#include "Fixture.h"
+
+using namespace novix;
+using namespace std::string_literals;
+using testing::HasSubstr;
+
+namespace
+{
+
+class Objects : public DatabaseTest
+{
+protected:
+    Names referralsOf(const std::string& name)
+    {
+        CSrvRefObj reference;
+        CkrsetSP referenceSet;
+        INOVISharedResult referrals;
+        reference.Init(ann.get(name).GetNoviObject());
+        reference.Serialize(referenceSet);
+        EXPECT_EQ(NOVISrvObj_GetReferrals(*ann.database, ann.clientSet, *referenceSet, referrals), vxS_OK);
+
+        Names descriptions;
+        for (const auto& referral : referrals)
+        {
+            const CObj record(referral);
+            descriptions.push_back(record.GetField(g_szNOVI_REFERRAL_OBJECT).As<CRef>().name + " " +
+                                   record.GetField(g_szNOVI_REFERRAL_TYPE).ToString() + " " +
+                                   record.GetField(g_szNOVI_LAST_ELEMENT).ToString());
+        }
+        return descriptions;
+    }
+
+    Client ann{*server, "ann"};
+};
+
+} // namespace
+
+TEST_F(Objects, KeepEveryValueThroughStorageAndTheirRecordSet)
+{
+    const std::string text = " <a b='c'>\"\r\n\t\xC3\xA9\xF0\x9F\x99\x82 " + std::string(20000, '&');
+    ann.put("host", "web",
+            {{"site", ""s},
+             {"comments", text},
+             {"rank", INT32_MIN},
+             {"size", ~std::uint64_t{0}},
+             {"tags", CCont{"b"s, ""s, "b"s}},
+             {"parent", refTo("web")},
+             {"location", ann.make("location", "", {{"inner", ann.make("location", "", {{"room", "r"s}})}})}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+
+    const auto copy = vxMake<CSrvObj>();
+    const auto& schema = ann.database->GetClassManager();
+    EXPECT_EQ(copy->Init(schema, *ann.get("web").GetObjectSet(), "groups"), NOVI_E_INVALID);
+    ASSERT_EQ(copy->Init(schema, *ann.get("web").GetObjectSet(), "hosts"), vxS_OK);
+
+    const CObj web(copy);
+    EXPECT_EQ(web.GetName() + web.GetObjectUid() + web.GetTableName(), "web" + uidOf("web") + "hosts");
+    EXPECT_TRUE(web.HasField("site"));
+    EXPECT_FALSE(web.HasField("active"));
+    EXPECT_EQ(web.GetField("comments").As<std::string>(), text);
+    EXPECT_EQ(web.GetField("rank").As<std::int32_t>(), INT32_MIN);
+    EXPECT_EQ(web.GetField("size").As<std::uint64_t>(), ~std::uint64_t{0});
+    EXPECT_EQ(web.GetField("tags").As<CCont>().size(), 3U);
+    EXPECT_EQ(web.GetField("parent").ToString(), uidOf("web"));
+    EXPECT_EQ(web.GetField("location").As<CObj>().GetField("inner").As<CObj>().GetField("room").ToString(), "r");
+    EXPECT_EQ(copy->GetFieldDefinition("location\\inner\\inner\\room")->name, "room");
+}
+
+TEST_F(Objects, AreThePrivateCopiesOfWhoeverHoldsThem)
+{
+    CObj written = ann.make("host", "web", {{"rank", 1}});
+    ann.transaction.updateObject(written);
+    written.SetField("rank", 2);
+    ann.get("web").SetField("rank", 3);
+    EXPECT_EQ(ann.get("web").GetField("rank").ToString(), "1");
+}
+
+TEST_F(Objects, ThatBreakARuleAreRefusedByNameAndNotStored)
+{
+    ann.put("gateway", "gate");
+    ann.put("host", "web");
+    ann.put("group", "all", {{"exit", refTo("gate")}});
+    const auto putChanged = [&](const std::function<void(CObj&)>& change) {
+        CObj object = ann.make("host", "new");
+        change(object);
+        ann.transaction.updateObject(object);
+    };
+    CObj deep = ann.make("location", "");
+    for (int i = 0; i < 100; ++i)
+        deep = ann.make("location", "", {{"inner", deep}});
+
+    const std::tuple<std::function<void()>, vxStatus, std::string> cases[] = {
+        {[&] { ann.put("printer", "new"); }, NOVI_E_INVALID, "printer"},
+        {[&] { ann.put("location", "new"); }, NOVI_E_INVALID, "location"},
+        {[&] {
+             ann.put("host", "new", {{"colour", "red"s}});
+         },
+         NOVI_E_INVALID, "colour"},
+        {[&] {
+             ann.put("host", "new", {{"rank", "1"s}});
+         },
+         NOVI_E_INVALID, "rank"},
+        {[&] {
+             ann.put("host", "new", {{"tags", "a"s}});
+         },
+         NOVI_E_INVALID, "tags"},
+        {[&] {
+             ann.put("host", "new", {{"tags", CCont{1}}});
+         },
+         NOVI_E_INVALID, "tags"},
+        {[&] {
+             ann.put("host", "new", {{"site", "\xFF"s}});
+         },
+         NOVI_E_INVALID, "site"},
+        {[&] {
+             ann.put("host", "new", {{"location", ann.make("group", "")}});
+         },
+         NOVI_E_INVALID, "group"},
+        {[&] {
+             ann.put("host", "new", {{"location", deep}});
+         },
+         NOVI_E_INVALID, "location"},
+        {[&] {
+             ann.put("host", "new", {{"parent", CRef{.uid = "web"}}});
+         },
+         NOVI_E_INVALID, "web"},
+        {[&] { putChanged([](CObj& o) { o.SetObjectUid("{abc}"); }); }, NOVI_E_INVALID, "{abc}"},
+        {[&] { putChanged([](CObj& o) { o.SetName(""); }); }, NOVI_E_INVALID, uidOf("new")},
+        {[&] { putChanged([](CObj& o) { o.SetName("web"); }); }, NOVI_E_DUPLICATE_NAME, "web"},
+        {[&] { ann.put("group", "web"); }, NOVI_E_INVALID, "groups"},
+        {[&] {
+             ann.put("host", "new", {{"peers", CCont{refTo("x")}}});
+         },
+         NOVI_E_BROKEN_REFERENCE, uidOf("x")},
+        {[&] {
+             ann.put("host", "new", {{"parent", refTo("all")}});
+         },
+         NOVI_E_BROKEN_REFERENCE, "parent"},
+        {[&] { ann.put("host", "gate"); }, NOVI_E_BROKEN_REFERENCE, "exit"},
+        {[&] { ann.transaction.updateObject(CObj::NewRow()); }, NOVI_E_INVALID, "class"},
+    };
+    for (const auto& [work, code, named] : cases)
+        EXPECT_THAT(work, testing::Throws<CNovixException>(
+                              testing::AllOf(testing::Property(&CNovixException::GetCode, code),
+                                             testing::Property(&CNovixException::ToString, HasSubstr(named)))));
+    EXPECT_EQ(ann.select(""), (Names{"gate", "web"}));
+    EXPECT_EQ(holderOf(uidOf("new")), "");
+
+    ann.remove("web");
+    EXPECT_EQ(failureOf([&] { ann.put("group", "web"); }), NOVI_E_INVALID);
+}
+
+TEST_F(Objects, KnowWhoRefersToThem)
+{
+    ann.put("gateway", "gate");
+    ann.put("host", "web", {{"parent", refTo("gate")}, {"peers", CCont{refTo("gate"), refTo("web")}}});
+    ann.put("host", "old", {{"parent", refTo("gate")}});
+    ann.save();
+    ann.put("group", "all", {{"members", CCont{refTo("gate")}}, {"exit", refTo("gate")}});
+    ann.remove("old");
+    EXPECT_EQ(referralsOf("gate"), (Names{"all member 1", "all member 0", "web reference 0", "web member 0"}));
+
+    ann.remove("web");
+    ann.remove("gate");
+    ASSERT_EQ(ann.save(), vxS_OK);
+    EXPECT_FALSE(ann.get("all").HasField("members"));
+    EXPECT_FALSE(ann.get("all").HasField("exit"));
+}
