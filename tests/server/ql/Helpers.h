@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Parsing.h"
+#include "framework/Exception.h"
+
+#include <gtest/gtest.h>
+
+inline IZelQueryDefinitionSP where(const std::string& condition)
+{
+    return parse("SELECT a FROM t WHERE " + condition);
+}
+
+inline std::string repeat(std::string_view piece, size_t times)
+{
+    std::string text;
+    while (times-- > 0)
+        text += piece;
+    return text;
+}
+
+/// The exception that `work` must throw.
+template <class Work>
+vxzel::CZelException thrownBy(Work work)
+{
+    try
+    {
+        work();
+    }
+    catch (const vxzel::CZelException& exception)
+    {
+        return exception;
+    }
+    return vxzel::CZelException(vxzel::EZelExceptionCode::Unspecified, "nothing was thrown");
+}
