@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# fuzz.sh SECONDS [TARGET...]: runs each fuzz target (all, unless named) for that long, and fails on the first finding.
+# The corpora it grows and the inputs that fail stay in build-fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:?usage: fuzz.sh SECONDS [TARGET...]}
+shift
+targets=("$@")
+((${#targets[@]})) || mapfile -t targets < <(basename -s .cpp fuzz/*.cpp)
+
+scripts/setup.sh clang-14 libclang-rt-14-dev
+scripts/build.sh fuzz "${targets[@]/#/fuzz_}"
+
+for target in "${targets[@]}"; do
+    corpus=build-fuzz/corpus/$target
+    mkdir -p "$corpus"
+    # libFuzzer writes to the first corpus folder only.
+    arguments=(-max_total_time="$seconds" -timeout=10 -verbosity=0 -print_final_stats=1
+        -artifact_prefix="build-fuzz/$target-" "$corpus")
+    [[ ! -d fuzz/corpus/$target ]] || arguments+=("fuzz/corpus/$target")
+    [[ ! -f fuzz/$target.dict ]] || arguments+=(-dict="fuzz/$target.dict")
+    echo "fuzzing $target for $seconds s" >&2
+    "build-fuzz/bin/fuzz_$target" "${arguments[@]}"
+done
