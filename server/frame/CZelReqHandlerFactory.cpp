@@ -5,13 +5,13 @@
 #include "CZelQueryManager.h"
 #include "CZelSchemaTableNameToUidTransformation.h"
 #include "CZelServerConfigManager.h"
+#include "CZelServerNotificationManager.h"
+#include "CZelSessionsChannelsManager.h"
 #include "CZelTransactionManager.h"
 #include "Managers.h"
 #include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "framework/Configuration.h"
-
-// JOINS HERE (notify): includes
 
 // JOINS HERE (rulebase): includes
 
@@ -163,10 +163,11 @@ catch (...)
 
 /// Each manager finds the ones before it through the framework.
 vxStatus CZelReqHandlerFactory::_createManagers(Dispatcher& a_oDispatcher,
-                                                [[maybe_unused]] const ISessionDisconnectionSP& a_spDisconnection,
+                                                const ISessionDisconnectionSP& a_spDisconnection,
                                                 const std::string& a_sDbName)
 {
-    // JOINS HERE (notify): m_oManagers.notification, m_oManagers.sessionsChannels
+    m_oManagers.notification = vxMake<CZelServerNotificationManager>(a_oDispatcher, m_spFramework);
+    m_oManagers.sessionsChannels = vxMake<CZelSessionsChannelsManager>(a_oDispatcher, m_spFramework, a_spDisconnection);
 
     const auto l_spConfig = vxMake<CZelServerConfigManager>(m_spFramework, a_sDbName);
     m_oManagers.config = l_spConfig;

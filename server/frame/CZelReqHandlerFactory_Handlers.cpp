@@ -9,16 +9,18 @@
 #include "CZelKickLockingSessionsReqHandler.h"
 #include "CZelKickTableLockingSessionsReqHandler.h"
 #include "CZelLockObjReqHandler.h"
+#include "CZelOpenNewNotificationChannelReqHandler.h"
+#include "CZelOpenNotifChannelReqHandler.h"
 #include "CZelReqHandler.h"
 #include "CZelRollBackSessionReqHandler.h"
 #include "CZelSaveSessionReqHandler.h"
+#include "CZelStopLiveEntityReqHandler.h"
 #include "CZelUnlockObjReqHandler.h"
+#include "CZelUnsubscribeFromNotificationsReqHandler.h"
 #include "CZelUpdateObjReqHandler.h"
 #include "CZelWhereUsedReqHandler.h"
 
 // JOINS HERE (query): includes
-
-// JOINS HERE (notify): includes
 
 // JOINS HERE (rulebase): includes
 
@@ -35,8 +37,8 @@ void CZelReqHandlerFactory::_registerHandler(vxzel::EZelCommand a_eCommand)
 void CZelReqHandlerFactory::_registerHandlers()
 {
     using enum vxzel::EZelCommand;
-    // JOINS HERE (notify): _registerHandler<CZelOpenNotifChannelReqHandler>(OpenObjectChannel);
-    // JOINS HERE (notify): _registerHandler<CZelOpenNotifChannelReqHandler>(OpenEventChannel);
+    _registerHandler<CZelOpenNotifChannelReqHandler>(OpenObjectChannel);
+    _registerHandler<CZelOpenNotifChannelReqHandler>(OpenEventChannel);
 
     _registerHandler<CZelGetObjReqHandler>(GetObject);
     _registerHandler<CZelUpdateObjReqHandler>(UpdateObjects);
@@ -51,7 +53,7 @@ void CZelReqHandlerFactory::_registerHandlers()
 
     _registerHandler<CZelGetSchemaReqHandler>(GetSchema);
 
-    // JOINS HERE (notify): _registerHandler<CZelStopLiveEntityReqHandler>(StopLiveEntity);
+    _registerHandler<CZelStopLiveEntityReqHandler>(StopLiveEntity);
 
     _registerHandler<CZelWhereUsedReqHandler>(WhereUsed);
     _registerHandler<CZelCreateObjReqHandler>(CreateObject);
@@ -71,8 +73,8 @@ void CZelReqHandlerFactory::_registerHandlers()
     // JOINS HERE (rulebase): _registerHandler<CZelMoveEntityReqHandler>(MoveEntity);
     // JOINS HERE (rulebase): _registerHandler<CZelSharedSectionReqHandler>(SharedSection);
 
-    // JOINS HERE (notify): _registerHandler<CZelOpenNewNotificationChannelReqHandler>(OpenEventChannel);
-    // JOINS HERE (notify): _registerHandler<CZelUnsubscribeFromNotificationsReqHandler>(Unsubscribe);
+    _registerHandler<CZelOpenNewNotificationChannelReqHandler>(OpenEventChannel);
+    _registerHandler<CZelUnsubscribeFromNotificationsReqHandler>(Unsubscribe);
 
     _registerHandler<vxzel::CZelReqHandler>(PluginCommand);
 }

@@ -60,3 +60,6 @@ struct CZelMessageReply
     CZelReplyText fieldPath;
     bool isFinal = true;
 };
+
+/// Says that a request was taken, and leaves it open.
+inline constexpr CZelMessageReply g_oOPEN_REPLY{.mainUid = "", .liveId = "", .fieldPath = "", .isFinal = false};

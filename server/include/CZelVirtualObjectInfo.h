@@ -48,6 +48,7 @@ public:
     /// The other objects whose fields were copied into this one, in the order added. A UID may repeat.
     const std::vector<std::string>& getDependentVector() const { return m_vDependents; }
     void addDependent(std::string a_sUid) { m_vDependents.push_back(std::move(a_sUid)); }
+    void setDependents(std::vector<std::string> a_vUids) { m_vDependents = std::move(a_vUids); }
 
     /// The elements that define the fields of a query's or a dereference's row. getResultSet throws when it has none.
     bool hasResultSet() const;

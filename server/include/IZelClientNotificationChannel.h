@@ -2,6 +2,8 @@
 
 #include "base/RecordSet.h"
 
+inline constexpr char g_szSUBSCRIPTION_ID[] = "subscription_id";
+
 namespace vxzelserver
 {
 

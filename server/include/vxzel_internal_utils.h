@@ -19,3 +19,11 @@ Implementation* smartPointerCast(const vxatlCComPtr<Interface>& a_spObject, bool
         throw vxzel::CZelException(vxzel::EZelExceptionCode::InvalidCast, kText);
     return nullptr;
 }
+
+/// Throws an exception whose user message is the name of its code.
+[[noreturn]] inline void throwNamedException(vxzel::EZelExceptionCode a_eCode, vxzel::CZelString a_sDetails,
+                                             const char* a_szSource = __builtin_FILE(), int a_iLine = __builtin_LINE())
+{
+    throw vxzel::CZelException(a_eCode, vxzel::EZelExceptionCode2String(a_eCode), std::move(a_sDetails), {}, {},
+                               a_szSource, a_iLine);
+}

@@ -2,18 +2,9 @@
 
 #include "CZelResultSetElement.h"
 #include "IZelVirtualObjectListener.h"
+#include "vxzel_internal_utils.h"
 
 using vxzel::EZelExceptionCode;
-
-namespace
-{
-
-[[noreturn]] void throwMisuse(EZelExceptionCode a_eCode, const char* a_szDetails)
-{
-    throw vxzel::CZelException(a_eCode, vxzel::EZelExceptionCode2String(a_eCode), a_szDetails);
-}
-
-} // namespace
 
 CZelVirtualObjectInfo::CZelVirtualObjectInfo() = default;
 CZelVirtualObjectInfo::CZelVirtualObjectInfo(const CZelVirtualObjectInfo&) = default;
@@ -42,8 +33,8 @@ bool CZelVirtualObjectInfo::hasResultSet() const
 const std::vector<CZelResultSetElement>& CZelVirtualObjectInfo::getResultSet() const
 {
     if (!hasResultSet())
-        throwMisuse(EZelExceptionCode::IllegalState,
-                    "CZelVirtualObjectInfo::getResultSet --> emptry result set vector");
+        throwNamedException(EZelExceptionCode::IllegalState,
+                            "CZelVirtualObjectInfo::getResultSet --> emptry result set vector");
     return m_vResultSet;
 }
 
@@ -55,16 +46,16 @@ void CZelVirtualObjectInfo::setResultSet(const std::vector<CZelResultSetElement>
 void CZelVirtualObjectInfo::registerListener(const IZelVirtualObjectListenerSP& a_spListener)
 {
     if (m_spListener)
-        throwMisuse(EZelExceptionCode::ListenerRegistration,
-                    "CZelVirtualObjectInfo::registerListener --> Listener Already registered");
+        throwNamedException(EZelExceptionCode::ListenerRegistration,
+                            "CZelVirtualObjectInfo::registerListener --> Listener Already registered");
     m_spListener = a_spListener;
 }
 
 void CZelVirtualObjectInfo::unregisterListener(const IZelVirtualObjectListenerSP&)
 {
     if (!m_spListener)
-        throwMisuse(EZelExceptionCode::ListenerRegistration,
-                    "CZelVirtualObjectInfo::unregisterListener --> Listener Not registered");
+        throwNamedException(EZelExceptionCode::ListenerRegistration,
+                            "CZelVirtualObjectInfo::unregisterListener --> Listener Not registered");
     m_spListener = nullptr;
 }
 
