@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 class CZelResultSetElement;
@@ -33,6 +34,18 @@ public:
 
     /// The canonical forms of the elements, joined with ", ".
     static vxzel::CZelString getResultSetAsString(const std::vector<CZelResultSetElement>& a_vElements);
+
+    // Order keys are texts over 0-9, A-Z and a-z that sort by their bytes. They are stored, so what these operations
+    // answer must never change. Any other character is a vxzel::CZelException.
+
+    /// A key between the two that does not end with "0". An empty bound is the start, or the end, of all keys.
+    static vxzel::CZelString getMiddleKey(std::string_view a_sLow, std::string_view a_sHigh);
+    /// A character strictly between the two, if there is one. A bound that is absent is that end of the alphabet.
+    static std::optional<char> getMiddleChar(std::optional<char> a_cLow, std::optional<char> a_cHigh);
+    /// A greater key with the same first character.
+    static vxzel::CZelString getKeyAfter(std::string_view a_sKey);
+    static size_t getCommonPrefixLength(std::string_view a_sFirst, std::string_view a_sSecond);
+    static bool isAlphaNumeric(char a_cCharacter);
 };
 
 } // namespace vxzelserver

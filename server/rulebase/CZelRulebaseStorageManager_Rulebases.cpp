@@ -1,0 +1,212 @@
+#include "CZelRulebaseStorageManager.h"
+
+#include "IZelObjectStorageManager.h"
+#include "RulebaseModel.h"
+#include "vxzel_internal_utils.h"
+
+namespace vxzelserver
+{
+
+using vxzel::IZelObjectSP;
+
+namespace
+{
+
+constexpr auto kIncompatibleType = "Incompatible Rulebase type";
+
+void traceEli(const IZelObjectSP& a_spEli)
+{
+    ZEL_TRACE(4, "sending ELI object %s, parent %s", a_spEli->getUid(), textOf(a_spEli, g_szPARENT_ELI));
+}
+
+} // namespace
+
+IZelObjectSP CZelRulebaseStorageManager::_getOrderedRulebase(const char* a_szName, const CZelString& a_sUid)
+{
+    auto l_spRulebase = _getObjectByUid(a_sUid);
+    if (!_isOrderedRulebase(l_spRulebase))
+    {
+        ZEL_TRACE(1, "%s: the object with UID %s is not derived from \"ordered_rulebase\" class", a_szName, a_sUid);
+        throwRefusal(a_szName, kIncompatibleType);
+    }
+    return l_spRulebase;
+}
+
+CZelRulebaseResult CZelRulebaseStorageManager::createRulebase(const CZelString& a_sClassName, bool a_bLive)
+{
+    constexpr auto kName = "CZelRulebaseStorageManager::createRulebase";
+    ZEL_TRACE_SCOPE(kName);
+    ZEL_TRACE(3, "%s: type = %s", kName, a_sClassName);
+    return getRulebase(_createRulebase(a_sClassName)->getUid(), a_bLive, nullptr);
+}
+
+IZelObjectSP CZelRulebaseStorageManager::_createRulebase(const CZelString& a_sClassName)
+{
+    constexpr auto kName = "CZelRulebaseStorageManager::_createRulebase";
+    auto l_spRulebase = m_spZelClient->createObject(a_sClassName);
+    if (!_isOrderedRulebase(l_spRulebase))
+    {
+        ZEL_TRACE(1, "%s: the provided type (%s) is not derived from \"ordered_rulebase\" class", kName, a_sClassName);
+        throwRefusal(kName, kIncompatibleType);
+    }
+
+    if (const auto l_sFormat = l_spRulebase->getClassInfo()->getProperty("numberingFormat"))
+        l_spRulebase->setFieldValue("num_format", *l_sFormat);
+    _saveWithRoot(l_spRulebase);
+    return l_spRulebase;
+}
+
+IZelObjectSP CZelRulebaseStorageManager::_saveWithRoot(const Object& a_spRulebase)
+{
+    constexpr auto kType = EZelEntityType::Section;
+    _saveObject(a_spRulebase, true);
+    return _addChildEntity({.type = kType, .owner = a_spRulebase, .entity = _createEntity(a_spRulebase, kType)}).eli;
+}
+
+CZelRulebaseResult CZelRulebaseStorageManager::cloneRulebase(const CZelString& a_sUid, bool a_bLive,
+                                                             CZelBaseReqHandler* a_pHandler)
+{
+    constexpr auto kName = "CZelRulebaseStorageManager::cloneRulebase";
+    ZEL_TRACE_SCOPE(kName);
+    ZEL_TRACE(3, "%s: uid = %s", kName, a_sUid);
+
+    Clones l_oClones;
+    return getRulebase(_cloneRulebase(a_sUid, a_pHandler, l_oClones)->getUid(), a_bLive, a_pHandler);
+}
+
+IZelObjectSP CZelRulebaseStorageManager::_cloneRulebase(const CZelString& a_sUid, CZelBaseReqHandler* a_pHandler,
+                                                        Clones& a_oClones)
+{
+    // Rulebases that refer to each other in a cycle give copies that do.
+    if (const auto l_itClone = a_oClones.find(a_sUid); l_itClone != a_oClones.end())
+        return l_itClone->second;
+
+    const auto l_spSource = _getOrderedRulebase("CZelRulebaseStorageManager::_cloneRulebase", a_sUid);
+    auto l_spCopy = l_spSource->copy();
+    const auto l_spRoot = _saveWithRoot(l_spCopy);
+
+    a_oClones.emplace(a_sUid, l_spCopy);
+    _cloneTree(l_spSource, l_spRoot, a_pHandler, a_oClones);
+    a_oClones.erase(a_sUid);
+    return l_spCopy;
+}
+
+void CZelRulebaseStorageManager::_cloneTree(const Object& a_spSource, const Object& a_spNewRoot,
+                                            CZelBaseReqHandler* a_pHandler, Clones& a_oClones)
+{
+    std::map<CZelString, Objects> l_moChildren;
+    const auto l_spElis = _getRulebaseEliObjects(a_spSource, a_pHandler);
+    for (const auto& l_spEli : l_spElis->getObjects())
+    {
+        traceEli(l_spEli);
+        l_moChildren[textOf(l_spEli, g_szPARENT_ELI)].push_back(l_spEli);
+    }
+
+    // Each is the UID of a placement whose children are still to be copied, and the copy of that placement.
+    std::vector<std::pair<CZelString, Object>> l_vPending;
+    for (const auto& l_spRoot : l_moChildren[""])
+        l_vPending.emplace_back(l_spRoot->getUid(), a_spNewRoot);
+
+    const auto l_spOwner = _getOwnerRulebase(a_spNewRoot);
+    while (!l_vPending.empty())
+    {
+        const auto [l_sParentUid, l_spNewParent] = std::move(l_vPending.back());
+        l_vPending.pop_back();
+        for (const auto& l_spEli : l_moChildren[l_sParentUid])
+        {
+            const auto l_spEntity = copyEntity(_getReferencedObject(l_spEli, g_szENTITY));
+            if (_isRuleEli(l_spEli))
+                _cloneSubRulebases(l_spEntity, a_pHandler, a_oClones);
+            const auto l_oPlaced =
+                _addChildEntity({.type = _isRuleEli(l_spEli) ? EZelEntityType::Rule : EZelEntityType::Section,
+                                 .owner = l_spOwner,
+                                 .parent = l_spNewParent,
+                                 .key = textOf(l_spEli, g_szPOSITION),
+                                 .entity = l_spEntity,
+                                 .eli = l_spEli->copy(),
+                                 .counted = true});
+            l_vPending.emplace_back(l_spEli->getUid(), l_oPlaced.eli);
+        }
+    }
+}
+
+void CZelRulebaseStorageManager::_cloneSubRulebases(const Object& a_spRule, CZelBaseReqHandler* a_pHandler,
+                                                    Clones& a_oClones)
+{
+    const auto l_spClass = a_spRule->getClassInfo();
+    for (const auto* l_pField : l_spClass->getFields())
+    {
+        const auto& l_sField = l_pField->getName();
+        if (_isSubRulebaseReference(*l_pField) && !a_spRule->getFieldValue(l_sField).isNil())
+            a_spRule->setFieldValue(l_sField,
+                                    _cloneRulebase(textOf(a_spRule, l_sField), a_pHandler, a_oClones)->getRef());
+    }
+}
+
+bool CZelRulebaseStorageManager::_isSubRulebaseReference(const vxzel::IZelSchemaField& a_oField) const
+{
+    if (a_oField.isArray() || a_oField.getValueType() != vxzel::EZelValueType::Reference)
+        return false;
+
+    constexpr std::string_view kPrefix = "type:";
+    const CZelString l_sType = a_oField.getTypeText();
+    if (!l_sType.starts_with(kPrefix))
+        return false;
+    const auto l_spTarget =
+        smartPointerCast<vxzel::CZelClient>(m_spZelClient)->getClassInfo(l_sType.substr(kPrefix.size()));
+    return l_spTarget->isDerivedFrom(g_szORDERED_RULEBASE_CLASS);
+}
+
+CZelRulebaseResult CZelRulebaseStorageManager::getRulebase(const CZelString& a_sUid, bool a_bLive,
+                                                           CZelBaseReqHandler* a_pHandler)
+{
+    constexpr auto kName = "CZelRulebaseStorageManager::getRulebase";
+    ZEL_TRACE_SCOPE(kName);
+    ZEL_TRACE(3, "%s: ID = %s, live = %s", kName, a_sUid, a_bLive ? "true" : "false");
+
+    const auto l_spObject = _getOrderedRulebase(kName, a_sUid);
+    const auto l_spElis = _getRulebaseEliObjects(l_spObject, a_pHandler);
+    const auto l_spEntities = vxMake<vxzel::CZelVectObjectContainer>(m_spZelClient);
+    for (const auto& l_spEli : l_spElis->getObjects())
+    {
+        traceEli(l_spEli);
+        auto l_spEntity = _getReferencedObject(l_spEli, g_szENTITY);
+        showEnabledOf(l_spEli, l_spEntity);
+        l_spEntities->addObject(std::move(l_spEntity));
+    }
+
+    const auto l_spRulebase = vxMake<vxzel::CZelOrderedRulebase>();
+    l_spRulebase->setObject(l_spObject);
+    l_spRulebase->setEliContainer(l_spElis);
+    l_spRulebase->setEntityContainer(l_spEntities);
+    return {l_spRulebase, a_bLive ? _subscribeToRulebaseTopic(a_sUid) : CZelString()};
+}
+
+void CZelRulebaseStorageManager::deleteRulebase(const CZelString& a_sUid)
+{
+    constexpr auto kName = "CZelRulebaseStorageManager::deleteRulebase";
+    ZEL_TRACE_SCOPE(kName);
+    ZEL_TRACE(3, "%s: ID = %s", kName, a_sUid);
+
+    const auto l_spRulebase = _getObjectByUid(a_sUid);
+    if (!_isOrderedRulebase(l_spRulebase))
+    {
+        ZEL_TRACE(1, "%s: the id %s doesn't belong to an object of the rulebase type", kName, a_sUid);
+        throwRefusal(kName, kIncompatibleType);
+    }
+    _deleteRulebase(l_spRulebase);
+}
+
+void CZelRulebaseStorageManager::_deleteRulebase(const Object& a_spRulebase)
+{
+    constexpr auto kName = "CZelRulebaseStorageManager::_deleteRulebase";
+    ZEL_TRACE_SCOPE(kName);
+
+    _deleteEli(_getRootEliObject(a_spRulebase));
+    CZelFailure l_oFailure;
+    if (vxFailed(m_spObjectStorageManager->deleteObject(a_spRulebase->getUid(), l_oFailure)))
+        vxzel::errorMsgWithThrow(kName, vxzel::EZelExceptionCode::RulebaseRefusal, "Failed to delete rulebase",
+                                 l_oFailure.details, l_oFailure.debugText);
+}
+
+} // namespace vxzelserver
