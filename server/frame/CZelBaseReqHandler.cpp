@@ -68,7 +68,7 @@ vxStatus CZelBaseReqHandler::_runRequest(const CkrsetSP& a_spRequest)
     VX_RETURN_IF_FAILED(getClientSetDbName(*l_spBody));
     VX_RETURN_IF_FAILED(createTransaction(true));
 
-    // JOINS HERE (rulebase): m_spRulebaseStorageManager->resetSelfNotificationFlag();
+    m_spRulebaseStorageManager->resetSelfNotificationFlag();
     return innerHandleRequest(a_spRequest);
 }
 

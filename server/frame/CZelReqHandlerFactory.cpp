@@ -3,6 +3,7 @@
 #include "CCommItf.h"
 #include "CZelObjectStorageManager.h"
 #include "CZelQueryManager.h"
+#include "CZelRulebaseStorageManager.h"
 #include "CZelSchemaTableNameToUidTransformation.h"
 #include "CZelServerConfigManager.h"
 #include "CZelServerNotificationManager.h"
@@ -12,8 +13,6 @@
 #include "base/ScopeExit.h"
 #include "db/Database.h"
 #include "framework/Configuration.h"
-
-// JOINS HERE (rulebase): includes
 
 using namespace vxzelserver;
 
@@ -185,7 +184,9 @@ vxStatus CZelReqHandlerFactory::_createManagers(Dispatcher& a_oDispatcher,
     VX_RETURN_IF_FAILED(initialized(l_spQuery->init(), "Query Manager"));
     m_oManagers.query = l_spQuery;
 
-    // JOINS HERE (rulebase): m_oManagers.rulebaseStorage
+    const auto l_spRulebaseStorage = vxMake<CZelRulebaseStorageManager>(m_spFramework);
+    VX_RETURN_IF_FAILED(initialized(l_spRulebaseStorage->init(), "Rulebase Storage Manager"));
+    m_oManagers.rulebaseStorage = l_spRulebaseStorage;
 
     return vxS_OK;
 }

@@ -1,19 +1,26 @@
 #include "CZelReqHandlerFactory.h"
 
 #include "CZel2NoviConvReqHandler.h"
+#include "CZelAddChildEntityReqHandler.h"
 #include "CZelCreateObjReqHandler.h"
+#include "CZelCreateRulebaseReqHandler.h"
+#include "CZelDeleteChildEntityReqHandler.h"
 #include "CZelDeleteObjReqHandler.h"
+#include "CZelDeleteRulebaseReqHandler.h"
 #include "CZelDereferenceReqHandler.h"
 #include "CZelGetObjReqHandler.h"
+#include "CZelGetRulebaseReqHandler.h"
 #include "CZelGetSchemaReqHandler.h"
 #include "CZelKickLockingSessionsReqHandler.h"
 #include "CZelKickTableLockingSessionsReqHandler.h"
 #include "CZelLockObjReqHandler.h"
+#include "CZelMoveEntityReqHandler.h"
 #include "CZelOpenNewNotificationChannelReqHandler.h"
 #include "CZelOpenNotifChannelReqHandler.h"
 #include "CZelReqHandler.h"
 #include "CZelRollBackSessionReqHandler.h"
 #include "CZelSaveSessionReqHandler.h"
+#include "CZelSharedSectionReqHandler.h"
 #include "CZelStopLiveEntityReqHandler.h"
 #include "CZelUnlockObjReqHandler.h"
 #include "CZelUnsubscribeFromNotificationsReqHandler.h"
@@ -21,8 +28,6 @@
 #include "CZelWhereUsedReqHandler.h"
 
 // JOINS HERE (query): includes
-
-// JOINS HERE (rulebase): includes
 
 using namespace vxzelserver;
 
@@ -65,13 +70,13 @@ void CZelReqHandlerFactory::_registerHandlers()
     // JOINS HERE (query): _registerHandler<CZelGetPageReqHandler>(GetPage);
     // JOINS HERE (query): _registerHandler<CZelDropPageReqHandler>(DropPage);
 
-    // JOINS HERE (rulebase): _registerHandler<CZelCreateRulebaseReqHandler>(CreateRulebase);
-    // JOINS HERE (rulebase): _registerHandler<CZelGetRulebaseReqHandler>(GetRulebase);
-    // JOINS HERE (rulebase): _registerHandler<CZelAddChildEntityReqHandler>(AddChild);
-    // JOINS HERE (rulebase): _registerHandler<CZelDeleteChildEntityReqHandler>(DeleteChild);
-    // JOINS HERE (rulebase): _registerHandler<CZelDeleteRulebaseReqHandler>(DeleteRulebase);
-    // JOINS HERE (rulebase): _registerHandler<CZelMoveEntityReqHandler>(MoveEntity);
-    // JOINS HERE (rulebase): _registerHandler<CZelSharedSectionReqHandler>(SharedSection);
+    _registerHandler<CZelCreateRulebaseReqHandler>(CreateRulebase);
+    _registerHandler<CZelGetRulebaseReqHandler>(GetRulebase);
+    _registerHandler<CZelAddChildEntityReqHandler>(AddChild);
+    _registerHandler<CZelDeleteChildEntityReqHandler>(DeleteChild);
+    _registerHandler<CZelDeleteRulebaseReqHandler>(DeleteRulebase);
+    _registerHandler<CZelMoveEntityReqHandler>(MoveEntity);
+    _registerHandler<CZelSharedSectionReqHandler>(SharedSection);
 
     _registerHandler<CZelOpenNewNotificationChannelReqHandler>(OpenEventChannel);
     _registerHandler<CZelUnsubscribeFromNotificationsReqHandler>(Unsubscribe);
