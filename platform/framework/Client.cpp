@@ -52,8 +52,7 @@ void CZelClient::loadSchema(const std::string& path)
 
 void CZelClient::loadSchemaUnderName(const std::string& path, const CZelString& className)
 {
-    if (!CZelSchemaAttributes::isDynamicSchemaName(className) || !hasClass(className))
-        m_schema->loadClass(path, className);
+    m_schema->loadClass(path, className);
 }
 
 bool CZelClient::hasClass(std::string_view className) const

@@ -26,7 +26,6 @@ struct IZelClient : vxIUnknown
     virtual void loadSchema(const std::string& path) = 0;
 
     /// Adds the class `className` from a schema file whose other types are already loaded. On failure nothing changes.
-    /// A dynamic class that is already loaded stays as it is: its name stands for its fields.
     virtual void loadSchemaUnderName(const std::string& path, const CZelString& className) = 0;
 
     virtual bool hasClass(std::string_view className) const = 0;
