@@ -48,8 +48,8 @@ public:
     /// The live object of that key, which is made when there is none. The query may be null.
     IZelLiveObjectEntitySP _addLiveObjectToTables(const CZelVirtualObjectInfoSP& a_spObject,
                                                   const IZelQueryDefinition* a_pQuery);
-    /// Empty for an unknown key.
-    IZelLiveObjectEntitySP findLiveObject(const CZelLiveObjectKey& a_oKey) const;
+    /// Whether the query, or one of its pages, holds the object under the key that this information gives.
+    bool isRowOfQuery(const CZelVirtualObjectInfo& a_oObject, const IZelLiveQueryEntityBase& a_oQuery) const;
     /// Throws for an unknown key.
     void removeLiveObjectFromTables(const CZelLiveObjectKey& a_oKey);
     void registerVirtualObject(const CZelLiveObjectKey& a_oKey, const CZelVirtualObjectInfoSP& a_spObject);
@@ -101,6 +101,7 @@ private:
     void _initNotListening();
     void _unregisterNoviDBListener();
 
+    IZelLiveObjectEntitySP _findLiveObject(const CZelLiveObjectKey& a_oKey) const;
     IZelLiveObjectEntitySP createLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spObject,
                                                   const CZelLiveObjectKey& a_oKey);
     void _updateNoviDependentUids(const CZelVirtualObjectInfo& a_oObject, const CZelLiveObjectKey& a_oKey);
@@ -124,7 +125,7 @@ private:
                                                CZelVirtualObjectInfo& a_oObject, const CZelLiveObjectKey& a_oKey,
                                                CZelDropList& a_vDropList);
     void _dropLiveObjects(const CZelDropList& a_vDropList);
-    void _handleQueryCompliance(novix::CTransaction& a_oTransaction, const CChange& a_oChange);
+    void _handleQueryCompliance(const CChange& a_oChange);
 
     std::string m_sDBName;
     bool m_bPrivate;

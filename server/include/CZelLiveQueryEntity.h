@@ -18,6 +18,8 @@ public:
     void removeLiveObjectEntity(const vxzel::CZelString& a_sUid) override;
     bool isCountQuery() const override;
     void addLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spObject) override;
+    void reshapeLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spInfo,
+                                 const vxzel::IZelObjectSP& a_spObject) override;
 
 private:
     friend class CZelLiveObjectListener;

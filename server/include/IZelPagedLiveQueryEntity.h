@@ -14,7 +14,7 @@ struct IZelPagedLiveQueryEntity : IZelLiveQueryEntityBase
     /// Throws for a page without rows, and for one that overlaps another. A row that another page holds shows
     /// that the result has shifted, and throws too, unless the query's rows may repeat, as those of a union do.
     virtual void addLivePageEntity(const std::vector<CZelVirtualObjectInfoSP>& a_vObjects, std::uint32_t a_uOffset,
-                                   vxzel::CZelString& a_sPageID, bool a_bRowsMayRepeat = false) = 0;
+                                   vxzel::CZelString& a_sPageID, bool a_bRowsMayRepeat) = 0;
     virtual void removeLivePageEntity(const vxzel::CZelString& a_sPageID) = 0;
 
     /// The rows that a new page around the row should cover. Throws when a page holds that row already.

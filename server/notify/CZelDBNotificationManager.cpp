@@ -187,10 +187,17 @@ bool CZelDBNotificationManager::complyWithQuery(const IZelQueryDefinitionSP& a_s
 
 // Live objects
 
-IZelLiveObjectEntitySP CZelDBNotificationManager::findLiveObject(const CZelLiveObjectKey& a_oKey) const
+IZelLiveObjectEntitySP CZelDBNotificationManager::_findLiveObject(const CZelLiveObjectKey& a_oKey) const
 {
     const auto l_itKey = m_moLiveObjKey2Oid.find(a_oKey);
     return l_itKey == m_moLiveObjKey2Oid.end() ? nullptr : m_moOid2LiveObjEntities.at(l_itKey->second);
+}
+
+bool CZelDBNotificationManager::isRowOfQuery(const CZelVirtualObjectInfo& a_oObject,
+                                             const IZelLiveQueryEntityBase& a_oQuery) const
+{
+    const auto l_spEntity = _findLiveObject(CZelLiveObjectKey(a_oObject, a_oQuery.getQueryDefinition().get()));
+    return l_spEntity && l_spEntity->hasListener(a_oQuery.getID());
 }
 
 IZelLiveObjectEntitySP CZelDBNotificationManager::createLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spObject,
@@ -207,7 +214,7 @@ IZelLiveObjectEntitySP CZelDBNotificationManager::_addLiveObjectToTables(const C
     constexpr auto kName = "CZelDBNotificationManager::_addLiveObjectToTables";
     CZelLiveObjectKey l_oKey(*a_spObject, a_pQuery);
     ZEL_TRACE(3, "%s--> Live Object Key [%s]", kName, l_oKey.getText());
-    if (auto l_spEntity = findLiveObject(l_oKey))
+    if (auto l_spEntity = _findLiveObject(l_oKey))
     {
         ZEL_TRACE(3, "%s--> Object entry with Key already exists", kName);
         return l_spEntity;

@@ -1,11 +1,12 @@
 #include "CZelDBNotificationManager.h"
 
+#include "CZelLiveObjectReader.h"
+#include "CZelVirtualObjectInfo.h"
 #include "IZelLiveQueryEntity.h"
-#include "IZelObjectStorageManager.h"
 #include "IZelQueryDefinition.h"
-#include "IZelQueryManager.h"
 #include "IZelTransactionManager.h"
 #include "base/ScopeExit.h"
+#include "framework/Client.h"
 #include "vxzel_internal_utils.h"
 
 using vxzel::CZelString;
@@ -45,83 +46,22 @@ const char* auditTypeName(EAuditType a_eType)
     return "Unknown Notification";
 }
 
-/// An object as the default transaction reads it now.
-struct CReadObject
+/// Reads the object as a row of the query, and has the query take it in or follow it to another operand's columns.
+void offerRow(IZelLiveQueryEntity& a_oQuery, CZelLiveObjectReader& a_oReader, const std::string& a_sUid)
 {
-    vxzel::IZelObjectSP m_spObject;
-    CZelVirtualObjectInfoSP m_spInfo;
-};
-
-/// Reads objects for one step of a change.
-class CObjectReader
-{
-public:
-    CObjectReader(IZelFramework& a_oFramework, const novix::CTransaction& a_oTransaction)
-        : m_oFramework(a_oFramework), m_sDbName(a_oTransaction.GetDbAdapter()->GetDbName())
-    {}
-
-    /// The same object again. A dynamic one keeps its schema, which in a union is not that of its own result set.
-    CReadObject reload(const CZelVirtualObjectInfo& a_oObject)
-    {
-        if (vxzel::CZelSchemaAttributes::isDynamicSchemaName(a_oObject.getClassName()))
-            return _readDynamic(a_oObject.getMainUid(), a_oObject.getClassName(), a_oObject.getResultSet());
-        return _readStatic(a_oObject.getMainUid(), a_oObject.getClassName());
-    }
-
-    /// The row that a run of the query would make of an object of that table.
-    CReadObject readRow(const IZelQueryDefinition& a_oQuery, const std::string& a_sUid, const std::string& a_sTable)
-    {
-        if (a_oQuery.hasVirtualObjectClassName())
-        {
-            auto l_oRow = _readStatic(a_sUid, a_oQuery.getVirtualObjectClassName());
-            l_oRow.m_spInfo->setClassName(a_oQuery.getVirtualObjectClassName());
-            return l_oRow;
-        }
-        const auto* l_pResultSet = &a_oQuery.getResultSet();
-        const auto l_sSchema = m_oFramework.get(&IZelFramework::getQueryManager)->buildSchema(*l_pResultSet);
-        a_oQuery.getResultSetForTable(a_sTable, l_pResultSet);
-        return _readDynamic(a_sUid, l_sSchema, *l_pResultSet);
-    }
-
-private:
-    CReadObject _readStatic(const std::string& a_sUid, const CZelString& a_sClassName)
-    {
-        auto l_spInfo = vxMake<CZelVirtualObjectInfo>(m_sDbName, a_sClassName);
-        auto l_oFetched = m_oFramework.get(&IZelFramework::getObjectStorageManager)
-                              ->getObjByUid(a_sUid, {.className = a_sClassName}, l_spInfo);
-        return {std::move(l_oFetched.object), std::move(l_spInfo)};
-    }
-
-    CReadObject _readDynamic(const std::string& a_sUid, const CZelString& a_sSchema,
-                             const std::vector<CZelResultSetElement>& a_vResultSet)
-    {
-        CReadObject l_oRead{m_oFramework.get(&IZelFramework::getZelClient)->createBlankObject(a_sSchema),
-                            vxMake<CZelVirtualObjectInfo>(m_sDbName, a_sSchema)};
-        m_oFramework.get(&IZelFramework::getQueryManager)
-            ->extractDynamicSchemeBasedObject(a_sUid, a_vResultSet, *l_oRead.m_spObject, *l_oRead.m_spInfo, m_oCache);
-        return l_oRead;
-    }
-
-    IZelFramework& m_oFramework;
-    const std::string& m_sDbName;
-    CZelObjectCache m_oCache;
-};
-
-/// Takes the object into the query and tells its sessions.
-void addRow(IZelLiveQueryEntity& a_oQuery, CObjectReader& a_oReader, const std::string& a_sUid,
-            const std::string& a_sTable)
-{
-    const auto& l_oDefinition = *a_oQuery.getQueryDefinition();
+    const auto& l_spDefinition = a_oQuery.getQueryDefinition();
     try
     {
-        const auto l_oRow = a_oReader.readRow(l_oDefinition, a_sUid, a_sTable);
-        a_oQuery.addLiveObjectEntity(l_oRow.m_spInfo);
-        a_oQuery.notifyAllSenders(l_oRow.m_spObject, EZelQueryNotification::ObjectAdded);
+        const auto [l_spObject, l_spInfo] = a_oReader.readRow(l_spDefinition, a_sUid);
+        if (a_oQuery.isObjectInQuery(a_sUid))
+            return a_oQuery.reshapeLiveObjectEntity(l_spInfo, l_spObject);
+        a_oQuery.addLiveObjectEntity(l_spInfo);
+        a_oQuery.notifyAllSenders(l_spObject, EZelQueryNotification::ObjectAdded);
     }
     catch (const vxzel::CZelException&)
     {
         ZEL_TRACE(1, kNotExtracted, kHandleCompliance,
-                  l_oDefinition.hasVirtualObjectClassName() ? "Static" : "Dynamic");
+                  l_spDefinition->hasVirtualObjectClassName() ? "Static" : "Dynamic");
     }
 }
 
@@ -161,7 +101,7 @@ void CZelDBNotificationManager::handleNoviNotification(const CObjAudit& a_oAudit
     if (l_oChange.m_eType != EAuditType::Create)
         _handleDependents(l_spTransaction->getNovixTransaction(), l_oChange);
     if (l_oChange.m_eType != EAuditType::Delete)
-        _handleQueryCompliance(l_spTransaction->getNovixTransaction(), l_oChange);
+        _handleQueryCompliance(l_oChange);
 }
 
 bool CZelDBNotificationManager::_extractAuditInfo(const CObjAudit& a_oAudit, CChange& a_oChange)
@@ -250,7 +190,7 @@ void CZelDBNotificationManager::_handleNoviDeleteNotification(CZelVirtualObjectI
                                                               const CZelLiveObjectKey& a_oKey,
                                                               CZelDropList& a_vDropList)
 {
-    const auto l_spEntity = findLiveObject(a_oKey);
+    const auto l_spEntity = _findLiveObject(a_oKey);
     for (const auto& l_spSender : l_spEntity->getNotifMessageSenders())
         m_moSession2Entities[l_spSender->getPlexaSessionID()].m_soObjects.erase(l_spEntity->getID());
     a_oObject._delete(a_vDropList);
@@ -266,7 +206,8 @@ void CZelDBNotificationManager::_handleNoviUpdateOrRenameNotification(novix::CTr
     ZEL_TRACE(3, "%s--> Modified UID = %s /  Main Object UID = %s", kName, a_oChange.m_sUid, a_oObject.getMainUid());
     try
     {
-        const auto [l_spReloaded, l_spInfo] = CObjectReader(*m_spFramework, a_oTransaction).reload(a_oObject);
+        const auto [l_spReloaded, l_spInfo] =
+            CZelLiveObjectReader(*m_spFramework, m_sDBName, a_oChange.m_spChangeSet).reload(a_oObject);
 
         // Also when the content is the same: a reference may now lead to another object with equal fields.
         if (l_spInfo->getDependentVector() != a_oObject.getDependentVector())
@@ -286,11 +227,11 @@ void CZelDBNotificationManager::_handleNoviUpdateOrRenameNotification(novix::CTr
     }
 }
 
-void CZelDBNotificationManager::_handleQueryCompliance(novix::CTransaction& a_oTransaction, const CChange& a_oChange)
+void CZelDBNotificationManager::_handleQueryCompliance(const CChange& a_oChange)
 {
     const auto& l_sUid = a_oChange.m_sUid;
     const auto& l_sTable = a_oChange.m_sTable;
-    CObjectReader l_oReader(*m_spFramework, a_oTransaction);
+    CZelLiveObjectReader l_oReader(*m_spFramework, m_sDBName, a_oChange.m_spChangeSet);
     for (auto [l_itQuery, l_itEnd] = m_mmTable2Queries.equal_range(l_sTable); l_itQuery != l_itEnd; ++l_itQuery)
     {
         // The rows of a count are no objects: it has been reset instead.
@@ -307,13 +248,17 @@ void CZelDBNotificationManager::_handleQueryCompliance(novix::CTransaction& a_oT
         };
         ZEL_TRACE(3, "%s--> checking compliance with query [%s]", kHandleCompliance, l_spDefinition->getQueryId());
         if (l_oQuery.isObjectInQuery(l_sUid))
+        {
             l_fTrace("is already in");
+            if (CZelLiveObjectReader::hasUnevenOperands(l_spDefinition))
+                offerRow(l_oQuery, l_oReader, l_sUid);
+        }
         else if (!complyWithQuery(l_spDefinition, l_sUid, a_oChange.m_spChangeSet))
             l_fTrace("does not comply with");
         else
         {
             l_fTrace("complies with");
-            addRow(l_oQuery, l_oReader, l_sUid, l_sTable);
+            offerRow(l_oQuery, l_oReader, l_sUid);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "CZelLiveQueryEntity.h"
 
+#include "CZelDBNotificationManager.h"
 #include "CZelLiveObjectListener.h"
 #include "CZelQueryManager.h"
 #include "CZelVirtualObjectInfo.h"
@@ -38,6 +39,17 @@ void CZelLiveQueryEntity::addLiveObjectEntity(const CZelVirtualObjectInfoSP& a_s
 {
     ZEL_TRACE_SCOPE("CZelLiveQueryEntity::addLiveObjectEntity");
     m_oRows.takeIn(a_spObject);
+}
+
+void CZelLiveQueryEntity::reshapeLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spInfo,
+                                                  const vxzel::IZelObjectSP& a_spObject)
+{
+    if (m_oOwner.isRowOfQuery(*a_spInfo, *this))
+        return;
+    removeLiveObjectEntity(a_spInfo->getMainUid());
+    addLiveObjectEntity(a_spInfo);
+    for (const auto& l_spSender : m_oSenders)
+        l_spSender->sendObjectUpdate(a_spObject);
 }
 
 void CZelLiveQueryEntity::removeLiveObjectEntity(const CZelString& a_sUid)

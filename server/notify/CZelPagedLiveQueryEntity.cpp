@@ -55,8 +55,7 @@ std::vector<CZelVirtualObjectInfoSP>
 CZelPagedLiveQueryEntity::_withoutHeldRows(std::vector<CZelVirtualObjectInfoSP> a_vObjects) const
 {
     std::erase_if(a_vObjects, [this](const CZelVirtualObjectInfoSP& a_spObject) {
-        const auto l_spLiveObject = m_oOwner.findLiveObject(CZelLiveObjectKey(*a_spObject, m_spQuery.get()));
-        return l_spLiveObject && l_spLiveObject->hasListener(getID());
+        return m_oOwner.isRowOfQuery(*a_spObject, *this);
     });
     return a_vObjects;
 }

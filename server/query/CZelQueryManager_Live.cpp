@@ -34,7 +34,7 @@ vxzel::CZelString CZelQueryManager::_register(const IZelQueryDefinitionSP& a_spD
         const auto l_uOffset =
             static_cast<std::uint32_t>(a_spDefinition->hasOffset() ? a_spDefinition->getOffset() : 0);
         vxzel::CZelString l_sPageId;
-        l_spPagedQuery->addLivePageEntity(a_vInfos, l_uOffset, l_sPageId);
+        l_spPagedQuery->addLivePageEntity(a_vInfos, l_uOffset, l_sPageId, a_spDefinition->isUnion());
     }
     else
         m_spNotificationManager->addLiveQuery(a_spDefinition, a_vInfos, a_oCaller.sender, a_sDbName, l_sLiveId);
