@@ -1,22 +1,11 @@
 #include "QueryTranslation.h"
 
-#include "CZelQueryRequest.h"
+#include "CZelQueryManager.h"
 
 #include <algorithm>
 
 namespace
 {
-
-using Columns = std::vector<CZelResultSetElement>;
-
-/// The path that `name` stands for in `columns`, when `namedColumns` give the columns their names.
-std::string resolve(const std::string& name, const Columns& namedColumns, const Columns& columns)
-{
-    auto found = std::ranges::find(namedColumns, name, &CZelResultSetElement::getZelFlatName);
-    if (found == namedColumns.end())
-        found = std::ranges::find(namedColumns, name, &CZelResultSetElement::getPath);
-    return found == namedColumns.end() ? name : columns[found - namedColumns.begin()].getPath();
-}
 
 /// A column that only takes the name "count" shows a field like any other.
 bool counts(const IZelQueryDefinition& select, std::string_view path)
@@ -30,14 +19,12 @@ novix::CSelection toSelection(const IZelQueryDefinition& definition, const IZelQ
 {
     novix::CSelection selection{.table = select.getTableName(),
                                 .condition = select.getEmbeddedCondition(),
-                                .form = select.getEmbeddedConditionForm()};
-    const Columns& columns = select.getResultSet();
-    for (const auto& name : select.getGroupBy())
-        selection.groupPaths.push_back(resolve(name, columns, columns));
+                                .form = select.getEmbeddedConditionForm(),
+                                .groupPaths = CZelQueryManager::getGroupPaths(select)};
     selection.countsGroups = select.hasGroupBy() && counts(select, kNumberOfGroups);
     selection.counted = selection.countsGroups || counts(select, novix::g_szCOUNT_FIELD);
     for (const auto& item : definition.getOrderBy())
-        selection.sortPaths.push_back(resolve(item.getPath(), definition.getResultSet(), columns));
+        selection.sortPaths.push_back(CZelQueryManager::resolveName(item.getPath(), definition, select));
     return selection;
 }
 

@@ -8,7 +8,9 @@
 #include "CZelDeleteObjReqHandler.h"
 #include "CZelDeleteRulebaseReqHandler.h"
 #include "CZelDereferenceReqHandler.h"
+#include "CZelDropPageReqHandler.h"
 #include "CZelGetObjReqHandler.h"
+#include "CZelGetPageReqHandler.h"
 #include "CZelGetRulebaseReqHandler.h"
 #include "CZelGetSchemaReqHandler.h"
 #include "CZelKickLockingSessionsReqHandler.h"
@@ -17,6 +19,7 @@
 #include "CZelMoveEntityReqHandler.h"
 #include "CZelOpenNewNotificationChannelReqHandler.h"
 #include "CZelOpenNotifChannelReqHandler.h"
+#include "CZelQueryReqHandler.h"
 #include "CZelReqHandler.h"
 #include "CZelRollBackSessionReqHandler.h"
 #include "CZelSaveSessionReqHandler.h"
@@ -26,8 +29,6 @@
 #include "CZelUnsubscribeFromNotificationsReqHandler.h"
 #include "CZelUpdateObjReqHandler.h"
 #include "CZelWhereUsedReqHandler.h"
-
-// JOINS HERE (query): includes
 
 using namespace vxzelserver;
 
@@ -51,7 +52,7 @@ void CZelReqHandlerFactory::_registerHandlers()
     _registerHandler<CZelLockObjReqHandler>(LockObject);
     _registerHandler<CZelUnlockObjReqHandler>(UnlockObject);
 
-    // JOINS HERE (query): _registerHandler<CZelQueryReqHandler>(Query);
+    _registerHandler<CZelQueryReqHandler>(Query);
 
     _registerHandler<CZel2NoviConvReqHandler>(ConvertObject);
     _registerHandler<CZelDereferenceReqHandler>(Dereference);
@@ -67,8 +68,8 @@ void CZelReqHandlerFactory::_registerHandlers()
     _registerHandler<CZelRollBackSessionReqHandler>(RollbackSession);
     _registerHandler<CZelKickTableLockingSessionsReqHandler>(KickTableLockers);
 
-    // JOINS HERE (query): _registerHandler<CZelGetPageReqHandler>(GetPage);
-    // JOINS HERE (query): _registerHandler<CZelDropPageReqHandler>(DropPage);
+    _registerHandler<CZelGetPageReqHandler>(GetPage);
+    _registerHandler<CZelDropPageReqHandler>(DropPage);
 
     _registerHandler<CZelCreateRulebaseReqHandler>(CreateRulebase);
     _registerHandler<CZelGetRulebaseReqHandler>(GetRulebase);

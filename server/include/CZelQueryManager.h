@@ -39,6 +39,12 @@ public:
     static std::vector<CZelResultSetElement> getOperandResultSet(const IZelQueryDefinition& a_oUnion,
                                                                  const IZelQueryDefinition& a_oOperand);
 
+    /// The path for which a name after ORDER BY or GROUP BY stands in one SELECT of a query: that of the column at the
+    /// position where the query has a column of that name or path, or else the name itself, which is then a field's.
+    static vxzel::CZelString resolveName(const vxzel::CZelString& a_sName, const IZelQueryDefinition& a_oQuery,
+                                         const IZelQueryDefinition& a_oSelect);
+    static std::vector<vxzel::CZelString> getGroupPaths(const IZelQueryDefinition& a_oSelect);
+
     /// Fills the variables into a SELECT's condition, which keeps the text, and answers that text. Throws
     /// IllegalQueryInput for a variable that is missing or unsafe.
     static vxzel::CZelString embedInputVariables(IZelQueryDefinition& a_oSelect,
@@ -72,6 +78,9 @@ public:
     vxzel::CZelString buildSchema(const std::vector<CZelResultSetElement>& a_vResultSet) override;
     bool complyWithQuery(const IZelQueryDefinitionSP& a_spDefinition, const std::string& a_sUid,
                          CZelBaseReqHandler* a_pRequestHandler, const CkrsetSP& a_spChangeSet) override;
+    std::vector<CZelResultSetElement> getResultSetForObject(const IZelQueryDefinitionSP& a_spDefinition,
+                                                            const std::string& a_sUid,
+                                                            const CkrsetSP& a_spChangeSet) override;
     vxzel::CZelString _addLiveQuery(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,
                                     const std::vector<CZelVirtualObjectInfoSP>& a_vInfos) override;
     vxzel::CZelString addLiveQuery(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,

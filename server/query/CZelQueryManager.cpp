@@ -202,14 +202,21 @@ vxStatus CZelQueryManager::_defineByText(const CZelQueryRequest& a_oRequest, IZe
 vxStatus CZelQueryManager::_defineVariant(const vxzel::CZelString& a_sText, const vxzel::CZelParamsHolder& a_oModifiers,
                                           IZelQueryDefinitionSP& a_spDefinition, CZelFailure& a_oFailure)
 {
+    const auto l_vSelects = getSimpleQueries(a_spDefinition);
     if (std::string l_sError; !parseZelqlQuery(a_sText, *this, a_spDefinition, l_sError))
         return failToParse(a_oFailure,
                            vxFormat("%s --> Failed to re-parse query after applying modifiers [%s ]\nModified Query:%s",
                                     kName, l_sError, a_sText));
 
     translateAliases(*m_spConfigManager, a_spDefinition);
+
     // No text can say that a value which two operands of a union share is one distinct value.
-    a_spDefinition->setAuxiliaryText(a_oModifiers.getParam(g_szQUERY_MODIFIER_TYPE));
+    const vxzel::CZelString& l_sType = a_oModifiers.getParam(g_szQUERY_MODIFIER_TYPE);
+    a_spDefinition->setAuxiliaryText(l_sType);
+    // Nor can a count name the columns, which it no longer selects, by which the query is grouped.
+    if (auto l_itSelect = l_vSelects.begin(); l_sType == g_szVARIANT_COUNT)
+        for (const IZelQueryDefinitionSP& l_spCount : getSimpleQueries(a_spDefinition))
+            l_spCount->setGroupBy(getGroupPaths(**l_itSelect++));
     return initTablesNames(a_spDefinition, a_oFailure);
 }
 
@@ -246,35 +253,4 @@ IZelQueryDefinitionSP CZelQueryManager::createUnionQueryDefinition(const IZelQue
                                                                    const IZelQueryDefinitionSP& a_spRight) const
 {
     return vxMake<vxzelserver::CZelUnionQueryDefinition>(a_spLeft, a_spRight);
-}
-
-std::vector<IZelQueryDefinitionSP> CZelQueryManager::getSimpleQueries(const IZelQueryDefinitionSP& a_spDefinition)
-{
-    // A union is as deep as it has operands, so it is walked without recursion.
-    std::vector<IZelQueryDefinitionSP> l_vSelects;
-    std::vector<IZelQueryDefinitionSP> l_vPending{a_spDefinition};
-    while (!l_vPending.empty())
-    {
-        IZelQueryDefinitionSP l_spNext = std::move(l_vPending.back());
-        l_vPending.pop_back();
-        if (l_spNext->isUnion())
-        {
-            const auto& l_oUnion = static_cast<const vxzelserver::CZelUnionQueryDefinition&>(*l_spNext);
-            l_vPending.push_back(l_oUnion.getRightQuery());
-            l_vPending.push_back(l_oUnion.getLeftQuery());
-        }
-        else
-            l_vSelects.push_back(std::move(l_spNext));
-    }
-    return l_vSelects;
-}
-
-std::vector<CZelResultSetElement> CZelQueryManager::getOperandResultSet(const IZelQueryDefinition& a_oUnion,
-                                                                        const IZelQueryDefinition& a_oOperand)
-{
-    auto l_vColumns = a_oOperand.getResultSet();
-    auto l_itName = a_oUnion.getResultSet().begin();
-    for (CZelResultSetElement& l_oColumn : l_vColumns)
-        l_oColumn = l_oColumn.withFlatName(l_itName++->getZelFlatName());
-    return l_vColumns;
 }
