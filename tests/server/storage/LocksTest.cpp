@@ -1,0 +1,141 @@
+#include "StorageTest.h"
+
+using testing::HasSubstr;
+
+namespace
+{
+
+class Locks : public StorageTest
+{
+protected:
+    std::string savedBundle(const std::string& name, const std::vector<std::string>& parts)
+    {
+        return saved("bundle", name, Json::object({{"parts", parts}}));
+    }
+};
+
+} // namespace
+
+TEST_F(Locks, KeepOthersOutAndNameTheirHolder)
+{
+    const auto uid = saved("host", "web1");
+    alice->must("open_object_channel");
+    alice->must("get_object", about(uid).with("lock", 1));
+    EXPECT_TRUE(isFree(uid));
+
+    alice->must("lock_object", about(uid));
+    const std::pair<Reply, int> refusals[] = {{bob->call("lock_object", about(uid)), 1005},
+                                              {tryRemove(*bob, {uid}), 1005},
+                                              {tryUpdate(*bob, object("host", uid, "mine")), 70}};
+    for (const auto& [reply, code] : refusals)
+    {
+        EXPECT_EQ(reply.code(), code) << reply;
+        EXPECT_THAT(reply["details"].text(), namesTheHolder()) << reply;
+    }
+    EXPECT_EQ(bob->call("unlock_object", about(uid)).code(), 2007);
+    EXPECT_EQ(probe(*bob, "fetch", uid, "1"), "failed 1005");
+    EXPECT_EQ(probe(*bob, "fetch", uid, "2"), "done 1005");
+
+    alice->must("unlock_object", about(uid));
+    EXPECT_EQ(probe(*bob, "fetch", uid, "2"), "done 0, locked");
+    EXPECT_FALSE(isFree(uid));
+}
+
+TEST_F(Locks, ASecondWriterWaitsForTheFirstToSave)
+{
+    const auto uid = saved("host", "web1");
+    alice->update(object("host", uid, "first"));
+    EXPECT_THAT(tryUpdate(*bob, object("host", uid, "second"))["details"].text(), namesTheHolder());
+    alice->save();
+    EXPECT_EQ(tryUpdate(*bob, object("host", uid, "second")).code(), 0);
+}
+
+TEST_F(Locks, AnUpdateReleasesTheLockUnlessToldToKeepIt)
+{
+    const auto old = saved("host", "old");
+    for (const char* unlock : {"0", "1"})
+        for (const auto& uid : {old, vxCreateUid()})
+        {
+            const Json entry =
+                Json::object({{"object_type", "host"}, {"unlock", unlock}, {"object", object("host", uid, uid)}});
+            alice->must("update_objects", Json::object({{"all_objects", Json::list({entry})}}));
+            EXPECT_EQ(alice->call("unlock_object", about(uid)).ok(), *unlock == '0') << unlock << (uid == old);
+        }
+}
+
+TEST_F(Locks, CoverEveryDependentOrNone)
+{
+    const auto a = saved("host", "a"), b = saved("host", "b"), c = saved("host", "c");
+    const auto bundle = savedBundle("abc", {a, b, a, c});
+
+    bob->must("lock_object", about(c));
+    EXPECT_EQ(alice->call("lock_object", about(bundle)).code(), 1005);
+    bob->must("unlock_object", about(c));
+    for (const auto& uid : {bundle, a, b})
+        EXPECT_TRUE(isFree(uid));
+
+    alice->must("lock_object", about(bundle));
+    for (const auto& uid : {a, b, c})
+        EXPECT_FALSE(isFree(uid));
+    alice->must("unlock_object", about(bundle));
+    EXPECT_TRUE(isFree(bundle));
+}
+
+TEST_F(Locks, ALockingQueryThatFailsFreesItsRowsAndReportsItsOwnError)
+{
+    const auto shared = saved("host", "shared");
+    const auto first = savedBundle("a", {shared}), second = savedBundle("b", {shared}), held = savedBundle("c", {});
+    bob->must("lock_object", about(held));
+
+    const Reply reply = alice->call(
+        "query", Json::object({{"query_string", "SELECT * AS bundle FROM bundles"}, {"query_read_only", 0}}));
+    EXPECT_FALSE(reply.ok());
+    EXPECT_THAT(reply.line.dump(), HasSubstr("Failed to Lock object"));
+    EXPECT_TRUE(isFree(first));
+    EXPECT_TRUE(isFree(second));
+}
+
+TEST_F(Locks, AKickEndsEveryHolderButNeverTheCaller)
+{
+    const auto a = saved("host", "a"), b = saved("host", "b"), c = saved("host", "c");
+    const auto bundle = savedBundle("abc", {a, b, c});
+    EXPECT_EQ(alice->call("kick_object_lockers", about(bundle)).code(), 0);
+
+    Client carol(daemon);
+    bob->must("lock_object", about(a));
+    bob->update(object("host", b, "drafted"));
+    carol.must("lock_object", about(c));
+    EXPECT_THAT(bob->call("kick_object_lockers", about(a))["dbg_msg"].text(), HasSubstr("the primary object"));
+    EXPECT_EQ(carol.call("kick_object_lockers", about(bundle)).code(), 2019);
+    EXPECT_EQ(probe(*alice, "kick", bundle, "1"), "failed 2019, 0 tried");
+    EXPECT_EQ(probe(*alice, "kick", bundle, "2"), "failed 2007, 1 tried");
+    EXPECT_EQ(bob->get(b)["name"], "drafted");
+
+    EXPECT_EQ(alice->call("kick_object_lockers", about(bundle)).code(), 0);
+    bob->awaitClose();
+    carol.awaitClose();
+    EXPECT_TRUE(isFree(bundle));
+    EXPECT_EQ(alice->get(b)["name"], "b");
+}
+
+TEST_F(Locks, AnExclusiveConnectionLocksEveryTableUntilItIsKicked)
+{
+    const Json hosts = Json::object({{"table", "hosts"}});
+    EXPECT_EQ(alice->call("kick_table_lockers", hosts).code(), 0);
+    Client owner(daemon, "exclusive");
+    const auto uid = owner.create("host", Json::object({{"name", "web1"}}));
+    EXPECT_TRUE(alice->get(uid).exists());
+
+    const Reply refused = alice->call("create_object", about("", "host"));
+    EXPECT_EQ(refused.code(), 1005);
+    EXPECT_THAT(refused["details"].text(), namesTheHolder());
+    EXPECT_EQ(refused["dbg_msg"], "Table hosts is Locked (Global Lock)");
+    EXPECT_EQ(alice->call("create_object", about("", "location")).code(), 0);
+    EXPECT_THAT(tryUpdate(*alice, object("host", vxCreateUid(), "web2"))["details"].text(), namesTheHolder());
+    EXPECT_EQ(tryUpdate(owner, object("host", uid, "web3")).code(), 0);
+    EXPECT_EQ(owner.call("kick_table_lockers", hosts).code(), 2019);
+
+    EXPECT_EQ(alice->call("kick_table_lockers", hosts).code(), 0);
+    owner.awaitClose();
+    EXPECT_EQ(alice->call("create_object", about("", "host")).code(), 0);
+}
