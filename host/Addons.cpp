@@ -114,6 +114,8 @@ void CAddons::unload()
     msg_close_bus();
     m_site->releaseListeners();
     m_addons.clear();
+    for (auto& library : m_libraries)
+        library.unregister();
     while (!m_libraries.empty())
         m_libraries.pop_back();
     g_ownClasses.UnregisterServer();

@@ -111,8 +111,14 @@ CComponentLibrary::CComponentLibrary(const std::string& path) : m_handle(::dlope
 
 CComponentLibrary::~CComponentLibrary()
 {
-    find<decltype(vxDllUnregisterServer)>("vxDllUnregisterServer")();
+    unregister();
     ::dlclose(m_handle);
+}
+
+void CComponentLibrary::unregister()
+{
+    if (std::exchange(m_isRegistered, false))
+        find<decltype(vxDllUnregisterServer)>("vxDllUnregisterServer")();
 }
 
 void* CComponentLibrary::findSymbol(const char* symbol) const

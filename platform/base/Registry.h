@@ -49,6 +49,10 @@ public:
     CComponentLibrary& operator=(const CComponentLibrary&) = delete;
     ~CComponentLibrary();
 
+    /// Has the library let go of what it keeps, which may be objects of other libraries: call it on each of them before
+    /// the first is unloaded.
+    void unregister();
+
     /// An exported function, or null.
     template <class Function>
     Function* find(const char* symbol) const
@@ -60,4 +64,5 @@ private:
     void* findSymbol(const char* symbol) const;
 
     void* m_handle;
+    bool m_isRegistered = true;
 };

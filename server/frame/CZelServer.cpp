@@ -33,20 +33,16 @@ bool isSynchronisedSecondary()
 
 } // namespace
 
-/// Holds the add-ons until the library is unloaded, and then frees what they built. The managers and the prototypes
+/// Holds the add-ons until the library is unregistered, and then frees what they built. The managers and the prototypes
 /// hold their add-on in turn, so counting alone would never free them.
 class CZelServer::CProcessHold
 {
 public:
-    static void add(CZelServer* a_pServer)
-    {
-        static CProcessHold s_oHold;
-        s_oHold.m_vServers.emplace_back(a_pServer);
-    }
+    static void add(CZelServer* a_pServer) { s_vServers.emplace_back(a_pServer); }
 
-    ~CProcessHold()
+    static void release()
     {
-        for (const auto& l_spServer : m_vServers)
+        for (const auto& l_spServer : std::exchange(s_vServers, {}))
         {
             l_spServer->m_spStateDispatcher = nullptr;
             l_spServer->m_spRequestDispatcher = nullptr;
@@ -55,11 +51,13 @@ public:
     }
 
 private:
-    std::vector<vxatlCComPtr<CZelServer>> m_vServers;
+    static inline std::vector<vxatlCComPtr<CZelServer>> s_vServers;
 };
 
 void CZelServer::registrationHook(bool a_bRegister)
 {
+    if (!a_bRegister)
+        CProcessHold::release();
     registerAddonInterfaceNames(a_bRegister);
     a_bRegister ? srvRegisterIIDName(IZelFramework::IID, "IZelFramework") : srvUnregisterIIDName(IZelFramework::IID);
 }
