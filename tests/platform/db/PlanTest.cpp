@@ -100,9 +100,9 @@ protected:
             EXPECT_LT(workOf(operation).steps, kFewSteps) << &operation - operations;
 
         for (const auto* condition : {"", "active = 'true'"})
-            for (const auto& order :
-                 {CQuery{{{"hosts", condition}}},
-                  CQuery{{{"hosts", condition, {}, {}, false, {"name"}}}, {ESortDirection::Descending}}})
+            for (const auto& order : {CQuery{{{"hosts", condition}}},
+                                      CQuery{{{.table = "hosts", .condition = condition, .sortPaths = {"name"}}},
+                                             {ESortDirection::Descending}}})
             {
                 const Work page = workOf([&] {
                     client.transaction.Query({order.selections, order.directions, 20, 10});
