@@ -223,10 +223,11 @@ TEST_P(Queries, SortPageGroupAndUnite)
 
     EXPECT_EQ(rows({{{.table = "hosts", .groupPaths = {"site"}}}}), "Dab");
     EXPECT_EQ(rows({{{.table = "hosts", .groupPaths = {"site"}, .sortPaths = {"rank"}}}, {kDown}}), "abD");
-    EXPECT_EQ(counts({{{"hosts", "", kTable, {"site"}, true, {"count"}}}, {kDown}}), "north:2 :1 south:1");
+    EXPECT_EQ(counts({{{"hosts", "", kTable, {"site"}, true, false, {"count"}}}, {kDown}}), "north:2 :1 south:1");
     EXPECT_EQ(counts({{{"hosts", "tags = y", kTable, {"site", "active"}, true}}}), "north:1 south:1");
     EXPECT_EQ(
-        counts({{{"hosts", "", kTable, {}, true, {"count"}}, {"groups", "", kTable, {}, true, {"count"}}}, {kUp}}),
+        counts({{{"hosts", "", kTable, {}, true, false, {"count"}}, {"groups", "", kTable, {}, true, false, {"count"}}},
+                {kUp}}),
         ":1 :4");
 }
 
