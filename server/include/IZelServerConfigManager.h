@@ -14,7 +14,8 @@ namespace vxzelserver
 {
 
 /// The server's configuration: the configured queries, aliases and defaults, what the schema says of handlers, and the
-/// schemas that clients are given. Failures are vxzel::CZelException.
+/// schemas that clients are given. Failures are vxzel::CZelException, or std::system_error when a file cannot be
+/// written.
 struct IZelServerConfigManager : vxIUnknown
 {
     /// The framework class that shows objects of a database class by default. vxE_FAIL, with `a_sClassName` untouched,
