@@ -78,9 +78,6 @@ public:
     vxzel::CZelString buildSchema(const std::vector<CZelResultSetElement>& a_vResultSet) override;
     bool complyWithQuery(const IZelQueryDefinitionSP& a_spDefinition, const std::string& a_sUid,
                          CZelBaseReqHandler* a_pRequestHandler, const CkrsetSP& a_spChangeSet) override;
-    std::vector<CZelResultSetElement> getResultSetForObject(const IZelQueryDefinitionSP& a_spDefinition,
-                                                            const std::string& a_sUid,
-                                                            const CkrsetSP& a_spChangeSet) override;
     vxzel::CZelString _addLiveQuery(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,
                                     const std::vector<CZelVirtualObjectInfoSP>& a_vInfos) override;
     vxzel::CZelString addLiveQuery(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,

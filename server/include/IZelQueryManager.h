@@ -53,12 +53,6 @@ struct IZelQueryManager : vxIUnknown
     virtual bool complyWithQuery(const IZelQueryDefinitionSP& a_spDefinition, const std::string& a_sUid,
                                  CZelBaseReqHandler* a_pRequestHandler, const CkrsetSP& a_spChangeSet) = 0;
 
-    /// The columns by which an object that satisfies the definition is read: in a union, those of the first SELECT that
-    /// it satisfies, under the union's names.
-    virtual std::vector<CZelResultSetElement> getResultSetForObject(const IZelQueryDefinitionSP& a_spDefinition,
-                                                                    const std::string& a_sUid,
-                                                                    const CkrsetSP& a_spChangeSet) = 0;
-
     /// For a live caller, registers the rows as a page of its paged query, or else as a live query. Answers the id of
     /// that query.
     virtual vxzel::CZelString _addLiveQuery(const IZelQueryDefinitionSP& a_spDefinition,

@@ -35,17 +35,6 @@ std::vector<CZelResultSetElement> CZelQueryManager::getOperandResultSet(const IZ
     return l_vColumns;
 }
 
-std::vector<CZelResultSetElement> CZelQueryManager::getResultSetForObject(const IZelQueryDefinitionSP& a_spDefinition,
-                                                                          const std::string& a_sUid,
-                                                                          const CkrsetSP& a_spChangeSet)
-{
-    if (a_spDefinition->isUnion())
-        for (const IZelQueryDefinitionSP& l_spSelect : getSimpleQueries(a_spDefinition))
-            if (complyWithQuery(l_spSelect, a_sUid, nullptr, a_spChangeSet))
-                return getOperandResultSet(*a_spDefinition, *l_spSelect);
-    return a_spDefinition->getResultSet();
-}
-
 vxzel::CZelString CZelQueryManager::resolveName(const vxzel::CZelString& a_sName, const IZelQueryDefinition& a_oQuery,
                                                 const IZelQueryDefinition& a_oSelect)
 {
