@@ -5,10 +5,9 @@ namespace novix::engine
 
 Pattern::Pattern(std::string_view text, bool hasEscapes) : m_pieces(1)
 {
-    constexpr std::string_view kEscapable = "%_\\";
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (hasEscapes && text[i] == '\\' && i + 1 < text.size() && kEscapable.find(text[i + 1]) != kEscapable.npos)
+        if (hasEscapes && text[i] == '\\' && i + 1 < text.size())
             m_pieces.back() += text[++i];
         else if (text[i] != '%')
             m_pieces.back() += text[i];

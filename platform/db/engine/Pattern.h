@@ -11,7 +11,7 @@ namespace novix::engine
 class Pattern
 {
 public:
-    /// With `hasEscapes`, a backslash before `%`, `_` or a backslash stands for that character. Any other is itself.
+    /// With `hasEscapes`, a backslash and the character after it stand for that character. One at the end is itself.
     Pattern(std::string_view text, bool hasEscapes);
 
     bool hasWildcard() const { return m_pieces.size() > 1; }

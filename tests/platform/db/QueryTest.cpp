@@ -192,7 +192,7 @@ TEST_P(Queries, MatchPatternsInTheSecondFormOnly)
         {"comments = '50\\%' ESCAPE '\\'", "a"},
         {"escape = 'a\\%'", "c"},
         {"comments = '%\\_%' ESCAPE '\\'", "b"},
-        {"escape = 'a\\b' ESCAPE '\\'", "c"},
+        {"escape = '\\a\\\\b' ESCAPE '\\'", "c"},
         {"escape = 'a\\\\%' ESCAPE '\\' & name = 'c'", "c"},
     };
     for (const auto& [condition, expected] : cases)
