@@ -5,6 +5,7 @@
 namespace
 {
 constexpr size_t kMostMessages = 100;
+constexpr size_t kLongText = 64 * 1024;
 constexpr size_t kEndMarks = 2;
 } // namespace
 
@@ -26,7 +27,8 @@ void CZelqlParseState::reportError(std::string_view a_sMessage)
 bool CZelqlParseState::reportInvalidCharacter(CZelqlToken a_oCharacter)
 {
     reportError("invalid character <" + a_oCharacter.text() + '>');
-    return m_nMessages < kMostMessages;
+    // Before it calls a backslash invalid the scanner looks for a reference, which can take it to the end of the text.
+    return m_nMessages < kMostMessages && m_sText.size() <= kLongText;
 }
 
 bool CZelqlParseState::succeeded(std::string& a_sError) const

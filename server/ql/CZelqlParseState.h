@@ -32,7 +32,7 @@ public:
     void reportSyntaxError() { reportError("parse error"); }
     void reportStackOverflow() { reportError("parser stack overflow"); }
 
-    /// False once there are so many messages that reading on would serve nobody.
+    /// False when reading on, only to find more of them, would cost too much.
     bool reportInvalidCharacter(CZelqlToken a_oCharacter);
 
     /// Whether nothing was reported; otherwise hands out the messages.
