@@ -173,8 +173,13 @@ void Client::awaitClose()
         ;
 }
 
-void Client::close()
+void Client::stopSending()
 {
     ::shutdown(m_socket, SHUT_WR);
+}
+
+void Client::close()
+{
+    stopSending();
     awaitClose();
 }

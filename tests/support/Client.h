@@ -62,6 +62,7 @@ public:
     /// Valid until the next call.
     std::string_view receiveLine();
     Reply receive();
+    void stopSending();
     /// Reads on until the daemon closes the connection.
     void awaitClose();
     /// Returns once the daemon has ended the session. Destroying a client just vanishes.

@@ -1,0 +1,114 @@
+#include "support/DaemonTest.h"
+
+#include <csignal>
+
+using testing::HasSubstr;
+
+namespace
+{
+
+std::string schemaWith(const std::string& className, const std::string& base = "tavel_mark_object")
+{
+    return R"(<xs:schema><xs:complexType name=")" + className + R"("><xs:complexContent><xs:extension base="vxo:)" +
+           base + R"("/></xs:complexContent></xs:complexType></xs:schema>)";
+}
+
+bool serves(Client& client, const std::string& className)
+{
+    return client.must("get_schema")["object"].dump().find(className) != std::string::npos;
+}
+
+/// Signals reach the event loop ahead of a request that is sent after them, but not ahead of one sent at the same time.
+void fullSync(const Daemon& daemon, Client& client)
+{
+    ::kill(daemon.pid(), SIGUSR1);
+    client.takeNotifications();
+    client.takeNotifications();
+}
+
+} // namespace
+
+TEST(LocalMode, StartsOnTheFirstCommandFromItsDatabasesSubFolder)
+{
+    Daemon daemon;
+    daemon.setProductValue("LocalMode", 1);
+    daemon.state().write("conf/demo/schema/local.xsd", schemaWith("only_in_demo"));
+    daemon.start();
+    EXPECT_FALSE(daemon.state().has("conf/demo/newZelSchema.xsd"));
+
+    Client client(daemon);
+    for (const char* name : {"../outside", "unknown"})
+        EXPECT_THAT(client.call("get_schema", Json::object({{"database", name}})).line["error"].text(),
+                    HasSubstr("failed without answering"));
+    EXPECT_FALSE(daemon.state().has("outside") || daemon.state().has("conf/unknown"));
+
+    EXPECT_TRUE(serves(client, "only_in_demo"));
+    EXPECT_FALSE(daemon.state().has("conf/newZelSchema.xsd"));
+    client.create("host", Json::object({{"name", "web1"}}));
+    client.save();
+}
+
+TEST(FullSync, MakesTheManagersAnewOnceAndRefusesCommandsUntilThatSucceeds)
+{
+    Daemon daemon;
+    daemon.setProductValue("Primary", 0);
+    daemon.setProductValue("NeverSynced", 0);
+    daemon.start();
+    Client client(daemon);
+    client.must("query", Json::object({{"query_string", "SELECT name FROM hosts"}, {"live_query", 1}}));
+
+    // This attempt fails after some managers have begun to listen for connections.
+    const std::string queries = daemon.state().read("conf/zel_query_manager.xml");
+    daemon.state().write("conf/zel_query_manager.xml", "<broken");
+    fullSync(daemon, client);
+    EXPECT_THAT(client.call("get_schema").line["error"].text(), HasSubstr("failed without answering"));
+    Client(daemon).close();
+
+    daemon.state().write("conf/zel_query_manager.xml", queries);
+    daemon.state().write("conf/schema/first.xsd", schemaWith("came_with_the_sync"));
+    fullSync(daemon, client);
+    EXPECT_TRUE(serves(client, "came_with_the_sync"));
+
+    daemon.state().write("conf/schema/second.xsd", schemaWith("came_too_late"));
+    fullSync(daemon, client);
+    EXPECT_FALSE(serves(client, "came_too_late"));
+}
+
+TEST(FullSync, IsIgnoredByThePrimaryServer)
+{
+    Daemon daemon;
+    daemon.setProductValue("NeverSynced", 0);
+    daemon.start();
+    Client client(daemon);
+    daemon.state().write("conf/schema/first.xsd", schemaWith("came_with_the_sync"));
+    fullSync(daemon, client);
+    EXPECT_FALSE(serves(client, "came_with_the_sync"));
+}
+
+TEST(StartUp, FailsOnADamagedFileThatItNamesAndLeavesUntouched)
+{
+    const struct
+    {
+        std::string file, content, named;
+    } cases[] = {
+        {"conf/krm.json", "{\"libraries\":", "krm.json"},
+        {"conf/krm.json", R"({"librarys":[]})", "librarys"},
+        {"conf/krm.json",
+         R"({"libraries":["libnone.so"],"addons":[{"class":"{00000000-0000-0000-0000-000000000001}"}]})", "libnone.so"},
+        {"conf/krm.json", R"({"addons":[{"class":"{00000000-0000-0000-0000-000000000001}"}]})", "000000000001"},
+        {"conf/schema/sample.xsd", "<xs:schema>", "sample.xsd"},
+        {"conf/schema/more.xsd", schemaWith("orphan", "no_such_base"), "no_such_base"},
+        {"conf/newZelSchema.xsd", "<xs:schema", "newZelSchema.xsd"},
+        {"conf/zel_query_manager.xml", "<queries", "zel_query_manager.xml"},
+        {"conf/zel_commands.xml", "<commands", "zel_commands.xml"},
+        {"db/demo.sqlite", std::string(8192, 'x'), "demo.sqlite"}};
+    for (const auto& [file, content, named] : cases)
+    {
+        Daemon daemon;
+        daemon.start();
+        daemon.stop();
+        daemon.state().write(file, content);
+        EXPECT_THAT(daemon.startAndExpectFailure(), HasSubstr(named));
+        EXPECT_EQ(daemon.state().read(file), content);
+    }
+}
