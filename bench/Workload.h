@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Hosts.h"
+#include "Measure.h"
+#include "support/Client.h"
+#include "support/Daemon.h"
+
+#include <optional>
+
+/// A daemon, the hosts that it is to hold, and the work that is measured on it over its socket.
+/// The timed client writes prepared lines and checks each reply's status, but does not parse the rest.
+class Workload
+{
+public:
+    explicit Workload(size_t hostCount);
+
+    Hosts& hosts() { return m_hosts; }
+
+    Seconds load();
+    double residentMiB() const;
+
+    Seconds getObject(int iterations);
+    Seconds readSite(int iterations);
+    Seconds countSite(int iterations);
+    Seconds readPage(int iterations);
+    Seconds updateAndSave(int iterations);
+    Seconds saveToWatchers(int iterations, size_t watcherCount);
+    Seconds startUp();
+
+    struct Rulebase
+    {
+        std::string uid;
+        /// The placement of one of its sections.
+        std::string section;
+    };
+
+    /// Saves a rulebase of sections of 50 rules.
+    Rulebase buildRulebase(size_t ruleCount);
+    Seconds readRulebase(int iterations, const Rulebase& rulebase);
+    Seconds addRule(int iterations, const Rulebase& rulebase);
+
+private:
+    void connect();
+    void exchange(const std::string& line);
+    Seconds measureRequest(int iterations, const std::string& subject, const std::function<Json()>& makeBody);
+    Json changed(const Host& host);
+
+    Hosts m_hosts;
+    Daemon m_daemon;
+    std::optional<Client> m_client;
+    int m_lastRank = 1000;
+};
