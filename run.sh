@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# run.sh [daemon options...]   builds, and starts the daemon on ./state
+# run.sh tour                  walks through every feature against a temporary daemon
+# run.sh bench [--quick]       measures the daemon against what the machine can do
+set -euo pipefail
+cd "$(dirname "$0")"
+
+case ${1:-} in
+tour)
+    scripts/build.sh release krm
+    exec python3 examples/tour.py build/bin/krm
+    ;;
+bench)
+    scripts/build.sh release zelbench
+    exec build/bin/zelbench "${@:2}"
+    ;;
+*)
+    scripts/build.sh release krm
+    echo "Talk to it from another terminal:"
+    echo "  $(printf %q "$PWD")/examples/zel.py query '{\"query_string\": \"SELECT count(*) FROM hosts\"}'"
+    exec build/bin/krm --state state "$@"
+    ;;
+esac
