@@ -198,7 +198,7 @@ struct Column
         const bool marked = lastStep().starts_with(CZelFieldPath::kReferenceMark);
         const bool typed = !type.empty() && (marked || type != "string");
         // A path that ends in a reference takes a single type only after a name.
-        const bool named = name != derivedName() || (marked && typed && !type.ends_with('>'));
+        const bool named = name != derivedName() || (marked && isWord(name) && isWord(type));
         return path + (named ? " AS " + name : "") + (typed ? ':' + type : "");
     }
 

@@ -40,7 +40,7 @@ TEST(QueryFactory, KeepsTheMeaningOfACondition)
 TEST(QueryFactory, KeepsEveryColumn)
 {
     const auto query = parse(R"(SELECT count(*), a, a AS b:INT, @o, @o AS o:ref, @o AS p, x\@o AS o:string, x\order, )"
-                             R"(@group, x@y, x\y@z, @m:array<ref>, m AS n:o_array<host> FROM t)");
+                             R"(@group, x@y, x\@:int, x\y@z, @m:array<ref>, m AS n:o_array<host> FROM t)");
     const auto page = parse(CZELQueryFactory::getPageQuery(stateOf(query), "", "", 1, 0));
     EXPECT_EQ(page->getQueryKey(), query->getQueryKey());
     EXPECT_TRUE(page->getResultSet().at(1).mayRequireAliasIdConversion());
