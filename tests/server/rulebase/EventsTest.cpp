@@ -78,7 +78,8 @@ TEST_F(RulebaseEvents, OfMirroredChangesGoOutAtOnceAndAgainAfterTheSave)
 {
     const Rulebase section = editor->createShared("S"), policy = editor->createPolicy();
     const Placed rule = editor->addRule(section.root, 0, "a");
-    watch(section, "S");
+    editor->save();
+    names[watcher->shared("get", section.uid, "true")["live_id"].text()] = "S";
     watch(policy, "P");
 
     editor->attach(section, policy);

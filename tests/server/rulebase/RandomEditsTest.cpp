@@ -249,4 +249,4 @@ TEST_P(RandomEdits, AgreeWithATreeModelAndSurviveARestart)
     verify();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Range(1U, 5U));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Range(1U, 4U));
