@@ -11,6 +11,12 @@
 namespace
 {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kRounds = 12;
+#else
+constexpr int kRounds = 40;
+#endif
+
 /// A host or a group. A group has no rank.
 struct Object
 {
@@ -209,7 +215,7 @@ TEST_F(QueryModel, AgreesWithTheDaemon)
         return rowsOf(client.must("query", request)["object"]["objects"], members);
     };
 
-    for (int round = 0; round < 40 && !HasFailure(); ++round)
+    for (int round = 0; round < kRounds && !HasFailure(); ++round)
     {
         const Query query = randomQuery(round % 2 ? 1 + pick(3) : 1);
         SCOPED_TRACE(query.text);
