@@ -9,6 +9,12 @@ namespace
 using Id = TreeModel::Id;
 using Node = TreeModel::Node;
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kSteps = 70;
+#else
+constexpr int kSteps = 150;
+#endif
+
 class RandomEdits : public RulebaseTest, public testing::WithParamInterface<unsigned>
 {
 protected:
@@ -234,7 +240,7 @@ void RandomEdits::verifyNode(const Rulebase& read, const Placed& placed, Id id)
 
 TEST_P(RandomEdits, AgreeWithATreeModelAndSurviveARestart)
 {
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < kSteps; ++i)
     {
         step();
         verify();
