@@ -45,6 +45,12 @@ bool allCharacters(std::string_view text, Predicate accepts)
 {
     while (!text.empty())
     {
+        // Nearly all text is printable ASCII, which everybody accepts.
+        if (text.front() >= ' ' && text.front() <= '~')
+        {
+            text.remove_prefix(1);
+            continue;
+        }
         const auto character = takeCharacter(text);
         if (!character || !accepts(*character))
             return false;
