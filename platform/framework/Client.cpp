@@ -82,6 +82,14 @@ IZelObjectSP CZelClient::createObjectFromXml(std::string_view xml, std::string_v
     return readObjectFromSet(*readSetFromXml(xml), type);
 }
 
+IZelObjectSP CZelClient::createObjectFromSet(const krset& set, std::string_view className)
+{
+    const CZelClass& type = m_schema->getClass(className);
+    if (set.isText())
+        throw CZelException(EZelExceptionCode::IllegalValue, "A text is no object of class " + type.getClassName());
+    return readObjectFromSet(set, type);
+}
+
 IZelClassInfoSP CZelClient::getClassInfo(std::string_view className) const
 {
     return m_schema->getClass(className).hold();

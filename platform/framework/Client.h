@@ -39,6 +39,9 @@ struct IZelClient : vxIUnknown
     /// The object that the XML describes, with exactly the values that it gives. It must be of the named class or of
     /// one derived from it.
     virtual IZelObjectSP createObjectFromXml(std::string_view xml, std::string_view className) = 0;
+
+    /// The same from the record set that set2xml would turn into that XML, without the way through the text.
+    virtual IZelObjectSP createObjectFromSet(const krset& set, std::string_view className) = 0;
 };
 
 using IZelClientSP = vxatlCComPtr<IZelClient>;
@@ -57,6 +60,7 @@ public:
     IZelObjectSP createObject(std::string_view className) override;
     IZelObjectSP createBlankObject(std::string_view className) override;
     IZelObjectSP createObjectFromXml(std::string_view xml, std::string_view className) override;
+    IZelObjectSP createObjectFromSet(const krset& set, std::string_view className) override;
 
     IZelServiceProvider* getServiceProvider() { return m_services.get(); }
 

@@ -23,9 +23,9 @@ struct CZelFailure
 
     /// An exception with these texts, for a caller that has no status to answer.
     vxzel::CZelException toException(vxzel::EZelExceptionCode a_eCode, const char* a_szSource = __builtin_FILE(),
-                                     int a_nLine = __builtin_LINE()) const
+                                     int a_iLine = __builtin_LINE()) const
     {
-        return vxzel::CZelException(a_eCode, userText, details, debugText, {}, a_szSource, a_nLine);
+        return vxzel::CZelException(a_eCode, userText, details, debugText, {}, a_szSource, a_iLine);
     }
 
     /// The general error, with what is known of it.

@@ -41,6 +41,9 @@ public:
     vxzel::IZelObjectSP updateObject(const vxzel::CZelString& a_sClassName, const vxzel::CZelString& a_sXml,
                                      const vxzel::CZelValidationInputParametersSP& a_spInput,
                                      vxzel::IZelResultContainerSP& a_spResults, EZelAfterUpdate a_eAfter) override;
+    vxzel::IZelObjectSP updateObject(vxzel::IZelObjectSP a_spObject,
+                                     const vxzel::CZelValidationInputParametersSP& a_spInput,
+                                     vxzel::IZelResultContainerSP& a_spResults, EZelAfterUpdate a_eAfter) override;
     vxzel::IZelObjectSP updateObject(vxzel::IZelObjectSP a_spObject, EZelAfterUpdate a_eAfter) override;
     vxStatus updateObject(std::string_view a_sClassName, const vxzel::CZelString& a_sXml, EZelAfterUpdate a_eAfter,
                           CZelFailure& a_oFailure) override;

@@ -68,8 +68,11 @@ struct IZelObjectStorageManager : vxIUnknown
                                      const CZelFetchOptions& a_oOptions, CZelFetchedObject& a_oFetched,
                                      CZelFailure& a_oFailure) = 0;
 
-    /// Validates first, and leaves the findings in `a_spResults`. Answers the object as stored.
+    /// These two validate first, leave the findings in `a_spResults`, and answer the object as stored.
     virtual vxzel::IZelObjectSP updateObject(const vxzel::CZelString& a_sClassName, const vxzel::CZelString& a_sXml,
+                                             const vxzel::CZelValidationInputParametersSP& a_spInput,
+                                             vxzel::IZelResultContainerSP& a_spResults, EZelAfterUpdate a_eAfter) = 0;
+    virtual vxzel::IZelObjectSP updateObject(vxzel::IZelObjectSP a_spObject,
                                              const vxzel::CZelValidationInputParametersSP& a_spInput,
                                              vxzel::IZelResultContainerSP& a_spResults, EZelAfterUpdate a_eAfter) = 0;
     /// Answers the object as stored.

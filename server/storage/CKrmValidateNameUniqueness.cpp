@@ -188,12 +188,12 @@ vxStatus CKrmValidateNameUniqueness::Init(IKrmAddonSiteSP a_spSite)
 {
     constexpr auto kInit = "CKrmValidateNameUniqueness::Init";
     VX_TRACE(kTopic, 3, "%s--> Enter", kInit);
-    const vxStatus l_nStatus = a_spSite->GetEnvironment(m_pEnvironment);
-    if (vxFailed(l_nStatus))
+    const vxStatus l_iStatus = a_spSite->GetEnvironment(m_pEnvironment);
+    if (vxFailed(l_iStatus))
         VX_TRACE(kTopic, 0, "%s --> Cannot extract environment", kInit);
     else
         VX_TRACE(kTopic, 3, "%s --> CKrmValidateNameUniqueness initialized successfully ", kInit);
-    return l_nStatus;
+    return l_iStatus;
 }
 
 vxStatus CKrmValidateNameUniqueness::HandleRequest(const CkrsetSP& a_spClientSet, const CkrsetSP& a_spCommandSet)

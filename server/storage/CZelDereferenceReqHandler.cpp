@@ -35,8 +35,8 @@ vxStatus CZelDereferenceReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
     if (l_oBody.text(kLive).empty())
         return refuse(ResultCode::IllegalLiveValue, "%s --> Failed to extract live dereference property from command",
                       kName);
-    const auto l_nLive = l_oBody.leadingDigit(kLive);
-    if (!l_nLive)
+    const auto l_iLive = l_oBody.leadingDigit(kLive);
+    if (!l_iLive)
         return refuse(ResultCode::IllegalLiveValue, "%s --> Illegal value for live dereference property", kName);
 
     const auto l_spList = l_oBody.set(kRequests);
@@ -50,7 +50,7 @@ vxStatus CZelDereferenceReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
 
     try
     {
-        return _dereferenceAll(l_oRequests, l_oTransaction, l_nLive == 1);
+        return _dereferenceAll(l_oRequests, l_oTransaction, l_iLive == 1);
     }
     catch (const vxzel::CZelException& l_oException)
     {

@@ -33,9 +33,9 @@ constexpr CDigitMember kDereferenceAll{"deref_all", ResultCode::IllegalDereferen
                                        "%s -->Failed to extract dereference all property from command",
                                        "%s --> Illegal value for dereference all property"};
 
-const char* lockModeName(int a_nMode)
+const char* lockModeName(int a_iMode)
 {
-    return a_nMode == 1 ? "Writable" : a_nMode == 2 ? "Try writable" : "Read-Only";
+    return a_iMode == 1 ? "Writable" : a_iMode == 2 ? "Try writable" : "Read-Only";
 }
 
 } // namespace
@@ -56,17 +56,17 @@ vxStatus CZelGetObjReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
         return refuse(ResultCode::MissingObjectKey, "%s --> Failed to extract UID or Name and Table pair from body",
                       kName);
 
-    const auto l_nLock = l_oBody.leadingDigit(kLock.name);
-    if (!l_nLock)
+    const auto l_iLock = l_oBody.leadingDigit(kLock.name);
+    if (!l_iLock)
         return refuse(kLock.code, kLock.traceFor(l_oBody), kName);
-    const bool l_bLockAsked = l_nLock == 1 || l_nLock == 2;
-    ZEL_TRACE(4, "%s --> Object should %s locked (%s)", kName, l_bLockAsked ? "be" : "NOT be", lockModeName(*l_nLock));
+    const bool l_bLockAsked = l_iLock == 1 || l_iLock == 2;
+    ZEL_TRACE(4, "%s --> Object should %s locked (%s)", kName, l_bLockAsked ? "be" : "NOT be", lockModeName(*l_iLock));
 
-    const auto l_nLive = l_oBody.leadingDigit(kLive.name);
-    if (!l_nLive)
+    const auto l_iLive = l_oBody.leadingDigit(kLive.name);
+    if (!l_iLive)
         return refuse(kLive.code, kLive.traceFor(l_oBody), kName);
-    const auto l_nDereferenceAll = l_oBody.leadingDigit(kDereferenceAll.name);
-    if (!l_nDereferenceAll)
+    const auto l_iDereferenceAll = l_oBody.leadingDigit(kDereferenceAll.name);
+    if (!l_iDereferenceAll)
         return refuse(kDereferenceAll.code, kDereferenceAll.traceFor(l_oBody), kName);
     if (!l_oBody.hasText(g_szVIRTUAL_OBJECT_CLASS_NAME))
         return refuse(ResultCode::MissingClassName, g_szTRACE_NO_CLASS_NAME, kName);
@@ -78,8 +78,8 @@ vxStatus CZelGetObjReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
 
     const auto l_spChannel = m_spSessionsChannelsManager->getLiveObjectNotifChannel(getClientSet());
     const CZelFetchOptions l_oOptions{.className = l_oBody.text(g_szVIRTUAL_OBJECT_CLASS_NAME),
-                                      .live = l_nLive == 1,
-                                      .dereferenceAll = l_nDereferenceAll == 1,
+                                      .live = l_iLive == 1,
+                                      .dereferenceAll = l_iDereferenceAll == 1,
                                       .sender = l_spChannel.get()};
     CZelFetchedObject l_oFetched;
     CZelFailure l_oFailure;

@@ -31,15 +31,15 @@ vxStatus CZelObjectStorageManager::init()
     constexpr auto kName = "CZelObjectStorageManager::init";
     ZEL_TRACE(3, "%s --> Enter", kName);
 
-    const vxStatus l_nStatus = m_spServerConfigManager->getHandlerId("default", m_oDefaultHandlerId);
-    if (vxFailed(l_nStatus))
+    const vxStatus l_iStatus = m_spServerConfigManager->getHandlerId("default", m_oDefaultHandlerId);
+    if (vxFailed(l_iStatus))
     {
         ZEL_TRACE(4, "%s ERROR: default handler doesn't exist", kName);
         return vxE_FAIL;
     }
     m_bInitialized = true;
     ZEL_TRACE(4, "%s --> Initialization completed successfully", kName);
-    return l_nStatus;
+    return l_iStatus;
 }
 
 vxStatus CZelObjectStorageManager::_requireInitialized(const char* a_szComplaint, CZelFailure& a_oFailure) const
@@ -80,10 +80,10 @@ vxStatus CZelObjectStorageManager::_getHandlerObjByType(const vxzel::CZelString&
         ZEL_TRACE(4, "%s MISC: using default handler", kName);
     }
 
-    if (const vxStatus l_nStatus = vxCreateInstance(l_oHandlerId, a_spHandler); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = vxCreateInstance(l_oHandlerId, a_spHandler); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "%s ERROR: Failed to create instance", kName);
-        return l_nStatus;
+        return l_iStatus;
     }
     ZEL_TRACE(4, "%s MISC: Handler Created Successfully", kName);
     return vxS_OK;

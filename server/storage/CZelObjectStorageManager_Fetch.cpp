@@ -111,20 +111,20 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
         if (a_bLock)
             _releaseWhatIsHeld(std::exchange(a_vInfos, {}));
     });
-    vxStatus l_nStatus = vxS_OK;
+    vxStatus l_iStatus = vxS_OK;
     try
     {
-        while (!a_oRows.IsDone() && !vxFailed(l_nStatus))
-            l_nStatus = l_fAppendNextRow();
+        while (!a_oRows.IsDone() && !vxFailed(l_iStatus))
+            l_iStatus = l_fAppendNextRow();
     }
     catch (const vxzel::CZelException& l_oException)
     {
         ZEL_TRACE(1, kRegistrationFailed, kGetContainer, l_oException.getFullDataAsString());
         l_oFailure.userText = g_szGENERAL_ERROR;
         l_oFailure.debugText = l_oException.getFullDataAsString();
-        l_nStatus = vxE_FAIL;
+        l_iStatus = vxE_FAIL;
     }
-    if (vxFailed(l_nStatus))
+    if (vxFailed(l_iStatus))
         throw l_oFailure.toException(EZelExceptionCode::ObjectStorageFailed);
     l_oUnlock.dismiss();
 }
@@ -134,25 +134,27 @@ vxStatus CZelObjectStorageManager::getObjectUsingNovix(const CObjectKey& a_oKey,
 {
     constexpr auto kName = "CZelObjectStorageManager::getObjectUsingNovix";
     ZEL_TRACE_SCOPE(kName);
+    const auto l_fFail = [&](vxStatus a_iCause, std::string a_sText) {
+        if (a_iCause == novix::NOVI_E_NOT_FOUND)
+            ZEL_TRACE(1, "%s --> Object not found in NOVI", kName);
+        a_oFailure.code = ResultCode::ObjectNotRead;
+        a_oFailure.debugText = std::move(a_sText);
+        ZEL_TRACE(1, "%s --> Description: %s", kName, a_oFailure.debugText);
+        return vxE_FAIL;
+    };
+
     try
     {
-        if (a_oKey.byUid)
-            _getNovixTransaction().GetByUid(a_oStored, a_oKey.text);
-        else
+        // Every new object is first looked for by its UID, which must not cost an exception.
+        if (!a_oKey.byUid)
             _getNovixTransaction().Get(a_oStored, a_oKey.table, a_oKey.text);
+        else if (!_getNovixTransaction().FindByUid(a_oStored, a_oKey.text))
+            return l_fFail(novix::NOVI_E_NOT_FOUND, vxFormat("There is no object with the UID '%s'", a_oKey.text));
         return vxS_OK;
     }
     catch (const novix::CNovixException& l_oException)
     {
-        if (l_oException.GetCode() == novix::NOVI_E_NOT_FOUND)
-        {
-            ZEL_TRACE(1, "%s --> Object not found in NOVI", kName);
-            a_oStored.SetNull();
-        }
-        a_oFailure.code = ResultCode::ObjectNotRead;
-        a_oFailure.debugText = l_oException.ToString();
-        ZEL_TRACE(1, "%s --> Description: %s", kName, a_oFailure.debugText);
-        return vxE_FAIL;
+        return l_fFail(l_oException.GetCode(), l_oException.ToString());
     }
 }
 
@@ -164,15 +166,15 @@ vxStatus CZelObjectStorageManager::_getObject(const CObjectKey& a_oKey, const CZ
     VX_RETURN_IF_FAILED(_requireInitialized("_getObject --> Object storage manager is not initialized", a_oFailure));
 
     novix::CObj l_oStored;
-    if (const vxStatus l_nStatus = getObjectUsingNovix(a_oKey, l_oStored, a_oFailure); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = getObjectUsingNovix(a_oKey, l_oStored, a_oFailure); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "%s --> Object could not be extracted for UID/Name [%s]", kGetObject, a_oKey.text);
-        return l_nStatus;
+        return l_iStatus;
     }
     ZEL_TRACE(4, "%s --> Object with UID/Name [%s] exists in NOVI DB", kGetObject, a_oKey.text);
 
-    const vxStatus l_nBuilt = _buildObject(l_oStored, a_oOptions.className, a_spInfo, a_oFetched.object, a_oFailure);
-    VX_RETURN_IF_FAILED(l_nBuilt);
+    const vxStatus l_iBuilt = _buildObject(l_oStored, a_oOptions.className, a_spInfo, a_oFetched.object, a_oFailure);
+    VX_RETURN_IF_FAILED(l_iBuilt);
 
     if (a_oOptions.lockMode != EZelLockMode::ReadOnly)
     {
@@ -181,7 +183,7 @@ vxStatus CZelObjectStorageManager::_getObject(const CObjectKey& a_oKey, const CZ
     }
     if (a_oOptions.live)
         VX_RETURN_IF_FAILED(_registerLiveObject(a_spInfo, a_oOptions.sender, a_oFetched, a_oFailure));
-    return l_nBuilt;
+    return l_iBuilt;
 }
 
 vxStatus CZelObjectStorageManager::_buildObject(const novix::CObj& a_oStored, std::string_view a_sClassName,
@@ -190,21 +192,21 @@ vxStatus CZelObjectStorageManager::_buildObject(const novix::CObj& a_oStored, st
 {
     vxzel::CZelString l_sClassName(a_sClassName);
     IZelOSMObjectHandlerSP l_spHandler;
-    vxStatus l_nStatus = _getHandlerObjByType(a_oStored.GetClassNameA(), l_sClassName, l_spHandler);
-    if (vxFailed(l_nStatus))
+    vxStatus l_iStatus = _getHandlerObjByType(a_oStored.GetClassNameA(), l_sClassName, l_spHandler);
+    if (vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "%s --> No appropriate handler was found", kGetObject);
         a_oFailure.code = ResultCode::NoObjectHandler;
-        return l_nStatus;
+        return l_iStatus;
     }
     l_spHandler->init(m_spFramework);
 
     a_spInfo->init(a_oStored.GetObjectUid(), std::move(l_sClassName));
-    l_nStatus = l_spHandler->getObject(a_oStored, a_spInfo, a_spObject, a_oFailure);
-    if (vxFailed(l_nStatus))
+    l_iStatus = l_spHandler->getObject(a_oStored, a_spInfo, a_spObject, a_oFailure);
+    if (vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "%s --> Failed to extract object using plug-in", kGetObject);
-        return l_nStatus;
+        return l_iStatus;
     }
     ZEL_TRACE(1, "%s --> object extracted successfully", kGetObject);
 
@@ -213,7 +215,7 @@ vxStatus CZelObjectStorageManager::_buildObject(const novix::CObj& a_oStored, st
         vxzel::errorMsgWithThrow(kGetObject, EZelExceptionCode::ObjectStorageFailed, "The handler gave no object");
     l_pObject->setModified(false);
     describe(*a_spInfo, *l_pObject);
-    return l_nStatus;
+    return l_iStatus;
 }
 
 vxStatus CZelObjectStorageManager::_readInfo(std::string_view a_sUid, std::string_view a_sClassName,

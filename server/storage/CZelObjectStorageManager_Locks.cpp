@@ -38,11 +38,11 @@ public:
 
     vxStatus startTransaction(const CNovixServerAdapterSP& a_spAdapter, novix::CTransaction& a_oTransaction)
     {
-        const vxStatus l_nStatus =
+        const vxStatus l_iStatus =
             vxzelutils::InitNovixTransaction(a_spAdapter, a_oTransaction, m_oFailure.code, m_oFailure.debugText);
-        if (vxFailed(l_nStatus))
+        if (vxFailed(l_iStatus))
             ZEL_TRACE(1, "%s --> Novix Transaction could not be initialized", m_szName);
-        return l_nStatus;
+        return l_iStatus;
     }
 
     /// `a_pHolder`, who may be nobody, holds the thing called `a_szHeld`.
@@ -95,10 +95,10 @@ vxStatus CZelObjectStorageManager::lockObject(std::string_view a_sUid, std::stri
     VX_RETURN_IF_FAILED(_requireInitialized("lockObject --> Object storage manager not initialized", a_oFailure));
 
     const auto l_spInfo = _newInfo();
-    if (const vxStatus l_nStatus = _readInfo(a_sUid, a_sClassName, l_spInfo, a_oFailure); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = _readInfo(a_sUid, a_sClassName, l_spInfo, a_oFailure); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, kNotExtracted);
-        return l_nStatus;
+        return l_iStatus;
     }
     ZEL_TRACE(3, "CZelObjectStorageManager::_lockObject --> Locking object");
     return _virtualObjectLock(l_spInfo, a_oFailure);
@@ -111,10 +111,10 @@ vxStatus CZelObjectStorageManager::unlockObject(std::string_view a_sUid, std::st
     VX_RETURN_IF_FAILED(_requireInitialized("unlockObject --> Object storage manager not initialized", a_oFailure));
 
     const auto l_spInfo = _newInfo();
-    if (const vxStatus l_nStatus = _readInfo(a_sUid, a_sClassName, l_spInfo, a_oFailure); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = _readInfo(a_sUid, a_sClassName, l_spInfo, a_oFailure); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, kNotExtracted);
-        return l_nStatus;
+        return l_iStatus;
     }
     ZEL_TRACE(3, "CZelObjectStorageManager::_unlockObject --> unLocking object");
     _virtualObjectUnLock(l_spInfo);
@@ -166,10 +166,10 @@ vxStatus CZelObjectStorageManager::_virtualObjectLock(const CZelVirtualObjectInf
 vxStatus CZelObjectStorageManager::_virtualObjectLock(EZelLockMode a_eMode, const CZelVirtualObjectInfoSP& a_spInfo,
                                                       bool& a_bLocked, CZelFailure& a_oFailure)
 {
-    const vxStatus l_nStatus = _virtualObjectLock(a_spInfo, a_oFailure);
-    a_bLocked = !vxFailed(l_nStatus);
+    const vxStatus l_iStatus = _virtualObjectLock(a_spInfo, a_oFailure);
+    a_bLocked = !vxFailed(l_iStatus);
     if (a_bLocked || a_eMode != EZelLockMode::TryWritable)
-        return l_nStatus;
+        return l_iStatus;
 
     ZEL_TRACE(1, "%s --> Failed to lock because %s -- %s", kLock, a_oFailure.debugText, a_oFailure.details);
     return vxS_OK;
@@ -235,10 +235,10 @@ vxStatus CZelObjectStorageManager::isTableGlobalLocked(const std::string& a_sDbN
 {
     constexpr auto kName = "CZelObjectStorageManager::isTableGlobalLocked";
     CSrvDbMgrSP l_spDatabase;
-    if (const vxStatus l_nStatus = NOVIGetDb(a_sDbName, l_spDatabase); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = NOVIGetDb(a_sDbName, l_spDatabase); vxFailed(l_iStatus))
     {
-        ZEL_TRACE(1, "%s --> NOVIGetDb failed for '%s'  [%d]", kName, a_sDbName, l_nStatus);
-        return l_nStatus;
+        ZEL_TRACE(1, "%s --> NOVIGetDb failed for '%s'  [%d]", kName, a_sDbName, l_iStatus);
+        return l_iStatus;
     }
 
     const auto& l_oLocks = l_spDatabase->GetLocksManager();

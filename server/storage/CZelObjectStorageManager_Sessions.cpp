@@ -12,14 +12,14 @@ constexpr auto kNoMatch = "%s --> no match for Server Session ID: %s";
 
 /// `a_eCode` is SessionNotSaved or SessionNotRolledBack.
 vxStatus fail(CZelFailure& a_oFailure, ResultCode a_eCode, const std::string& a_sDebugText,
-              vxStatus a_nStatus = vxE_FAIL)
+              vxStatus a_iStatus = vxE_FAIL)
 {
     a_oFailure.code = a_eCode;
     a_oFailure.userText = a_eCode == ResultCode::SessionNotSaved ? "SESSION: Failed saving Session into DB"
                                                                  : "SESSION: Failed RollBack Session data in DB";
     a_oFailure.debugText += a_sDebugText;
     ZEL_TRACE(1, "%s", a_oFailure.debugText);
-    return a_nStatus;
+    return a_iStatus;
 }
 
 vxStatus openTables(const std::string& a_sDbName, const CkrsetSP& a_spClientSet, CTavTableMgrSP& a_spTables)
@@ -110,15 +110,15 @@ vxStatus CZelObjectStorageManager::saveSession(const CkrsetSP& a_spClientSet, co
     CTavTableMgrSP l_spTables;
     VX_RETURN_IF_FAILED(openTables(a_sDbName, a_spClientSet, l_spTables));
     std::string l_sReason;
-    const vxStatus l_nStatus = l_spTables->SaveSession(a_spClientSet, l_sReason);
-    if (vxFailed(l_nStatus))
+    const vxStatus l_iStatus = l_spTables->SaveSession(a_spClientSet, l_sReason);
+    if (vxFailed(l_iStatus))
         return fail(a_oFailure, ResultCode::SessionNotSaved,
-                    vxFormat("%s --> Failed to save NOVI Session with error %u: %s", kName, l_nStatus, l_sReason),
-                    l_nStatus);
+                    vxFormat("%s --> Failed to save NOVI Session with error %u: %s", kName, l_iStatus, l_sReason),
+                    l_iStatus);
 
     if (l_spEntry)
         l_spEntry->clearObjects();
-    return l_nStatus;
+    return l_iStatus;
 }
 
 vxStatus CZelObjectStorageManager::rollbackSession(const CkrsetSP& a_spClientSet, const std::string& a_sDbName,
@@ -136,9 +136,9 @@ vxStatus CZelObjectStorageManager::rollbackSession(const CkrsetSP& a_spClientSet
 
     CTavTableMgrSP l_spTables;
     VX_RETURN_IF_FAILED(openTables(a_sDbName, a_spClientSet, l_spTables));
-    if (const vxStatus l_nStatus = l_spTables->DeleteUnsavedSession(a_spClientSet); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = l_spTables->DeleteUnsavedSession(a_spClientSet); vxFailed(l_iStatus))
         return fail(a_oFailure, ResultCode::SessionNotRolledBack,
-                    vxFormat("%s --> Failed to RollBack NOVI Session with error %u", kName, l_nStatus), l_nStatus);
+                    vxFormat("%s --> Failed to RollBack NOVI Session with error %u", kName, l_iStatus), l_iStatus);
 
     if (l_spEntry)
         l_spEntry->clearObjects();

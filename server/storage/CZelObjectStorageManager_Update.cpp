@@ -21,21 +21,28 @@ vxzel::IZelObjectSP CZelObjectStorageManager::updateObject(const vxzel::CZelStri
                                                            vxzel::IZelResultContainerSP& a_spResults,
                                                            EZelAfterUpdate a_eAfter)
 {
+    return updateObject(m_spZelClient->createObjectFromXml(a_sXml, a_sClassName), a_spInput, a_spResults, a_eAfter);
+}
+
+vxzel::IZelObjectSP CZelObjectStorageManager::updateObject(vxzel::IZelObjectSP a_spObject,
+                                                           const vxzel::CZelValidationInputParametersSP& a_spInput,
+                                                           vxzel::IZelResultContainerSP& a_spResults,
+                                                           EZelAfterUpdate a_eAfter)
+{
     constexpr auto kName = "CZelObjectStorageManager::updateObject #3";
     ZEL_TRACE_SCOPE(kName);
     if (CZelFailure l_oFailure; vxFailed(_requireInitialized(kUpdateTooEarly, l_oFailure)))
         vxzel::errorMsgWithThrow(kName, EZelExceptionCode::NotInitialized, "Object storage manager not initialized");
 
-    auto l_spObject = m_spZelClient->createObjectFromXml(a_sXml, a_sClassName);
     a_spResults = vxzel::vxzelCreateResultContainer();
-    l_spObject->validate(*a_spInput, *a_spResults);
+    a_spObject->validate(*a_spInput, *a_spResults);
     if (a_spResults->hasErrors())
     {
         ZEL_TRACE(1, "%s --> validation failed", kUpdate);
         vxzel::errorMsgWithThrow(kName, EZelExceptionCode::ValidationFailed,
                                  "ZEL Object validate method returned with errors", a_spResults->toString());
     }
-    return updateObject(std::move(l_spObject), a_eAfter);
+    return updateObject(std::move(a_spObject), a_eAfter);
 }
 
 vxzel::IZelObjectSP CZelObjectStorageManager::updateObject(vxzel::IZelObjectSP a_spObject, EZelAfterUpdate a_eAfter)
@@ -98,11 +105,11 @@ vxStatus CZelObjectStorageManager::_updateObject(std::string_view a_sUid, vxzel:
     const bool l_bExisted = !vxFailed(_readInfo(a_sUid, {}, l_spInfo, l_oNotRead));
 
     IZelOSMObjectHandlerSP l_spHandler;
-    if (const vxStatus l_nStatus = _getHandlerObjByType(a_spObject->getClassName(), l_spHandler); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = _getHandlerObjByType(a_spObject->getClassName(), l_spHandler); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, kNoHandler, kUpdate, a_spObject->getClassName());
         a_oFailure.code = ResultCode::NoObjectHandler;
-        return l_nStatus;
+        return l_iStatus;
     }
 
     const auto l_eTriggered = _runPreUpdateTriggers(a_spObject);
@@ -112,15 +119,15 @@ vxStatus CZelObjectStorageManager::_updateObject(std::string_view a_sUid, vxzel:
         return vxE_FAIL;
 
     l_spHandler->init(m_spFramework);
-    const vxStatus l_nStatus = l_spHandler->updateObject(a_spObject, a_oFailure);
-    if (l_nStatus == novix::NOVI_E_LOCKED_FOR_UPDATE)
+    const vxStatus l_iStatus = l_spHandler->updateObject(a_spObject, a_oFailure);
+    if (l_iStatus == novix::NOVI_E_LOCKED_FOR_UPDATE)
     {
         a_oFailure.code = ResultCode::ObjectLocked;
         // A new object has no lock of its own: only that of its table can keep it out.
         if (vxFailed(_extractObjectLockerInfo(_getDbName(), a_sUid, a_oFailure.details)))
             isTableGlobalLocked(_getDbName(), a_spObject->getClassInfo()->getTableName(), a_oFailure.details);
     }
-    VX_RETURN_IF_FAILED(l_nStatus);
+    VX_RETURN_IF_FAILED(l_iStatus);
 
     if (a_eAfter == EZelAfterUpdate::Unlock && l_bExisted)
         _virtualObjectUnLock(l_spInfo);
@@ -157,27 +164,27 @@ vxStatus CZelObjectStorageManager::deleteObject(std::string_view a_sUid, CZelFai
 vxStatus CZelObjectStorageManager::_deleteObject(std::string_view a_sUid, CZelFailure& a_oFailure)
 {
     novix::CObj l_oStored;
-    if (const vxStatus l_nStatus = getObjectUsingNovix({a_sUid}, l_oStored, a_oFailure); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = getObjectUsingNovix({a_sUid}, l_oStored, a_oFailure); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "%s --> Object could not be extracted for UID [%s]", kDelete, a_sUid);
-        return l_nStatus;
+        return l_iStatus;
     }
     ZEL_TRACE(1, "%s --> Object with Uid [%s] exists in NOVI DB", kDelete, a_sUid);
 
     IZelOSMObjectHandlerSP l_spHandler;
-    if (const vxStatus l_nStatus = _getHandlerObjByType(l_oStored.GetClassNameA(), l_spHandler); vxFailed(l_nStatus))
+    if (const vxStatus l_iStatus = _getHandlerObjByType(l_oStored.GetClassNameA(), l_spHandler); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, kNoHandler, kDelete, l_oStored.GetClassNameA());
         a_oFailure.code = ResultCode::NoObjectHandler;
-        return l_nStatus;
+        return l_iStatus;
     }
     l_spHandler->init(m_spFramework);
 
-    const vxStatus l_nStatus = l_spHandler->deleteObject(l_oStored, a_oFailure);
-    if (l_nStatus == novix::NOVI_E_LOCKED || l_nStatus == novix::NOVI_E_LOCKED_FOR_UPDATE)
+    const vxStatus l_iStatus = l_spHandler->deleteObject(l_oStored, a_oFailure);
+    if (l_iStatus == novix::NOVI_E_LOCKED || l_iStatus == novix::NOVI_E_LOCKED_FOR_UPDATE)
     {
         a_oFailure.code = ResultCode::ObjectLocked;
         _extractObjectLockerInfo(_getDbName(), a_sUid, a_oFailure.details);
     }
-    return l_nStatus;
+    return l_iStatus;
 }

@@ -43,30 +43,33 @@ std::optional<CZelFailure> CZelUpdateObjReqHandler::_storeEntry(const CCommandBo
     const auto& l_sClassName = a_oEntry.text(g_szOBJECT_TYPE);
     if (l_sClassName.empty())
         return badEntry(ResultCode::MissingObjectType, g_szTRACE_NO_OBJECT_TYPE);
-    const auto l_nUnlock = a_oEntry.hasText(kUnlock) ? a_oEntry.leadingDigit(kUnlock) : 1;
-    if (!l_nUnlock)
+    const auto l_iUnlock = a_oEntry.hasText(kUnlock) ? a_oEntry.leadingDigit(kUnlock) : 1;
+    if (!l_iUnlock)
         return badEntry(ResultCode::IllegalLockValue, "%s --> Illegal value for Unlock property");
     const auto l_spObjectSet = a_oEntry.set(g_szOBJECT);
     if (!l_spObjectSet)
         return badEntry(ResultCode::MissingObject, g_szTRACE_NO_OBJECT);
-    vxzel::CZelString l_sXml;
-    if (!vxzel::set2xml(*l_spObjectSet, l_sXml))
-        return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML);
 
+    const auto l_eAfter = l_iUnlock == 1 ? EZelAfterUpdate::Unlock : EZelAfterUpdate::KeepLock;
+    vxzel::CZelString l_sXml;
+    vxzel::IZelResultContainerSP l_spResults;
     try
     {
         const auto l_spClass = smartPointerCast<vxzel::CZelClient>(m_spZelClient)->getClassInfo(l_sClassName);
-        vxzel::IZelResultContainerSP l_spResults;
-        if (l_spClass->isDerivedFrom(vxzelserver::g_szRULEBASE_ENTITY_CLASS))
+        if (!l_spClass->isDerivedFrom(vxzelserver::g_szRULEBASE_ENTITY_CLASS))
+            m_spObjectStorageManager->updateObject(m_spZelClient->createObjectFromSet(*l_spObjectSet, l_sClassName),
+                                                   a_spInput, l_spResults, l_eAfter);
+        else if (vxzel::set2xml(*l_spObjectSet, l_sXml))
             m_spRulebaseStorageManager->updateRulebaseEntity(l_sClassName, l_sXml);
         else
-            m_spObjectStorageManager->updateObject(l_sClassName, l_sXml, a_spInput, l_spResults,
-                                                   l_nUnlock == 1 ? EZelAfterUpdate::Unlock
-                                                                  : EZelAfterUpdate::KeepLock);
+            return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML);
         return std::nullopt;
     }
     catch (const vxzel::CZelException& l_oException)
     {
+        // That XML cannot carry the object comes before any other complaint, but is too dear to find out beforehand.
+        if (!vxzel::set2xml(*l_spObjectSet, l_sXml))
+            return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML);
         return CZelFailure{static_cast<ResultCode>(l_oException.getErrorCode()), l_oException.getErrorCodeAsString(),
                            l_oException.getDetails(), l_oException.getFullDataAsString()};
     }

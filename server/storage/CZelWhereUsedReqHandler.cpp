@@ -19,8 +19,8 @@ class CReferralWalk
 public:
     CReferralWalk(const char* a_szName, const std::string& a_sDbName) : m_szName(a_szName), m_sDbName(a_sDbName)
     {
-        if (const vxStatus l_nStatus = NOVIGetDb(m_sDbName, m_spDatabase); vxFailed(l_nStatus))
-            _fail(_invalidDatabase(), "%s --> NOVIGetDb failed for '%s'  [%d]", m_sDbName, l_nStatus);
+        if (const vxStatus l_iStatus = NOVIGetDb(m_sDbName, m_spDatabase); vxFailed(l_iStatus))
+            _fail(_invalidDatabase(), "%s --> NOVIGetDb failed for '%s'  [%d]", m_sDbName, l_iStatus);
     }
 
     INOVISharedResult find(const std::string& a_sUid, const CkrsetSP& a_spClientSet, bool a_bPrivate) const
@@ -40,11 +40,11 @@ public:
                   "%s--> Failed to serialize obj set [Uid '%s'] ", a_sUid);
 
         INOVISharedResult l_vRecords;
-        const vxStatus l_nStatus = NOVISrvObj_GetReferrals(*m_spDatabase, a_spClientSet, *l_spReferenceSet, l_vRecords);
-        if (vxFailed(l_nStatus))
+        const vxStatus l_iStatus = NOVISrvObj_GetReferrals(*m_spDatabase, a_spClientSet, *l_spReferenceSet, l_vRecords);
+        if (vxFailed(l_iStatus))
             _fail(CZelException(kUnspecified, "Get Referrals failed", a_sUid,
                                 "failed to extract reffereal from private DB"),
-                  "%s--> failed to extract reffereal from private DB [%s] [%d]", a_sUid, l_nStatus);
+                  "%s--> failed to extract reffereal from private DB [%s] [%d]", a_sUid, l_iStatus);
         return l_vRecords;
     }
 
@@ -91,11 +91,11 @@ private:
     CTavTableMgrSP _openTables(bool a_bPrivate) const
     {
         CTavTableMgrSP l_spTables;
-        const vxStatus l_nStatus = a_bPrivate ? m_spDatabase->GetPrivateTableManager(l_spTables)
+        const vxStatus l_iStatus = a_bPrivate ? m_spDatabase->GetPrivateTableManager(l_spTables)
                                               : m_spDatabase->GetTableManager({}, l_spTables);
-        if (vxFailed(l_nStatus))
+        if (vxFailed(l_iStatus))
             _fail(_invalidDatabase(), "%s--> Get %s Table Manager failed for '%s'  [%d]",
-                  a_bPrivate ? "private" : "public", m_sDbName, l_nStatus);
+                  a_bPrivate ? "private" : "public", m_sDbName, l_iStatus);
         return l_spTables;
     }
 

@@ -88,6 +88,7 @@ TEST_F(Objects, RefusedUpdatesSayWhatIsWrong)
         std::string names;
     } cases[] = {{object("core_router", uid, "r1"), 73, "details", "tier"},
                  {host.with("rank", "high"), 9, "dbg_msg", "rank"},
+                 {host.with("site", "\x01"), 2305, "err_string", ""},
                  {host.with("colour", "red"), 8, "dbg_msg", "colour"},
                  {host.with("parent", vxCreateUid()), 70, "details", "parent"},
                  {host.with("name", "taken"), 70, "details", "host 'taken' " + uid},
