@@ -10,7 +10,7 @@
 //
 //     <xs:complexType name="host" vxs:table="hosts">
 //       <xs:complexContent><xs:extension base="vxo:tavel_mark_object"><xs:sequence>
-//         <xs:element name="rank" type="vxo:num" nillable="true" vxs:defValues="1"/>
+//         <xs:element name="rank" type="vxo:num" nillable="true" default="1"/>
 //         <xs:element name="tags" type="vxo:string" minOccurs="0" maxOccurs="unbounded" vxs:ordered="true"/>
 //         <xs:element name="parent" type="vxo:objref" nillable="true" vxs:refType="host" vxs:weak="true"/>
 //         <xs:element name="location" type="vxo:location" nillable="true"/>

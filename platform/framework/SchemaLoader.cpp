@@ -276,7 +276,10 @@ private:
         field.weak = isSet(element, kWeak);
 
         if (m_defaults == CZelSchema::EDefaults::Read)
-            readDefaults(item, element.getAttribute(CSimpleTypeInfo::VXS_DEF_VALUES), field);
+        {
+            const CZelString* objects = element.findAttribute(CSimpleTypeInfo::VXS_DEF_VALUES);
+            readDefaults(item, objects ? *objects : element.getAttribute("default"), field);
+        }
         return field;
     }
 

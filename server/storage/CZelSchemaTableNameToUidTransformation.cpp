@@ -12,13 +12,8 @@ namespace vxzelserver
 void CZelSchemaTableNameToUidTransformation::onComplexType(CComplexTypeInfo a_oType)
 {
     for (auto& l_oElement : a_oType.getElements())
-    {
-        // The default of any other field is a plain value, which names no object and would be wiped out.
-        if (l_oElement.getAttribute(CFieldInfo::TYPE) != "vxo:objref")
-            continue;
         for (const auto& l_sAttribute : m_vAttributes)
             _transformAttribute(l_oElement, l_sAttribute);
-    }
 }
 
 void CZelSchemaTableNameToUidTransformation::_transformAttribute(CFieldInfo& a_oElement,

@@ -36,8 +36,7 @@ TEST_F(Schema, ClassesInheritFieldsPropertiesAndTables)
 TEST_F(Schema, NewObjectsHaveTheDefaultsOfTheirClass)
 {
     load(classOf("team", "tavel_mark_object",
-                 fieldOf("motto", "string", "vxs:defValues='a;b'") +
-                     fieldOf("sizes", "num", kArray + "vxs:defValues='01;2'") +
+                 fieldOf("motto", "string", "default='a;b'") + fieldOf("sizes", "num", kArray + "default='01;2'") +
                      fieldOf("hosts", "objref", kArray + "vxs:defValues=';0a1b2c3d-0000-0000-0000-000000000001'")));
 
     const auto team = client->createObject("team");
@@ -67,7 +66,7 @@ TEST_F(Schema, AFaultyOneIsRefusedByNameAndLoadsNothing)
         {classOf("a", "host", fieldOf("site", "string")), "'a' has the field 'site' twice"},
         {classOf("a", "host", fieldOf("x y", "string")), "invalid name 'x y'"},
         {classOf("a", "host", fieldOf("x", "objref", "vxs:refType='b'")), "'x' refer to the unknown class 'b'"},
-        {classOf("a", "host", fieldOf("x", "num", "vxs:defValues='many'")), "default value. The field 'x'"},
+        {classOf("a", "host", fieldOf("x", "num", "default='many'")), "default value. The field 'x'"},
         {classOf("a", "host", fieldOf("x", "num", "maxOccurs='3'")), "field 'x' a maxOccurs"},
         {classOf("a", "host", "<xs:choice/>"), "'a' has xs:choice"},
         {classOf("a", "location", "", "vxs:table='t'"), "'a' has a table but no text field 'name'"},

@@ -77,7 +77,7 @@ TEST_F(Schema, NamesStoredObjectsByTheirUids)
                  {"objref", "hosts:web:1;" + uid + ";hosts:absent;", web + ";" + uid + ";"},
                  {"objref", ";no_table;unknown:web:1;hosts:web:1", ";;;" + web},
                  {"objref", "", ""},
-                 {"string", "hosts:web:1", "hosts:web:1"}};
+                 {"string", "hosts:web:1", web}};
     std::string elements;
     for (size_t i = 0; i < std::size(cases); ++i)
         elements += "<xs:element name='f" + std::to_string(i) + "' type='vxo:" + cases[i].type +
