@@ -122,7 +122,8 @@ def print_rulebase(client, uid):
     def print_under(parent, depth):
         for placement, entity in placed:
             if placement.get("parent_eli") == parent:
-                print(f"   {'  ' * depth}{placement['entity_type']} {entity.get('entity_name', '(root)')}")
+                name = entity.get("entity_name") or entity.get("rulebase_name", "(root)")
+                print(f"   {'  ' * depth}{placement['entity_type']} {name}")
                 print_under(placement["@uid"], depth + 1)
 
     print_under(None, 0)

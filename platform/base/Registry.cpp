@@ -95,7 +95,7 @@ vxStatus vxCreateInstance(std::string_view progId, const tag_vxGUID& iid, void**
     return found == g_progIds.end() ? vxE_CLASSNOTAVAILABLE : vxCreateInstance(found->second, iid, out);
 }
 
-CComponentLibrary::CComponentLibrary(const std::string& path) : m_handle(::dlopen(path.c_str(), RTLD_LAZY))
+CComponentLibrary::CComponentLibrary(const std::string& path) : m_handle(::dlopen(path.c_str(), RTLD_NOW))
 {
     if (!m_handle)
         throw std::runtime_error(::dlerror());
