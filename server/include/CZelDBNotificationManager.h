@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+class CZelLiveObjectReader;
 struct IZelLiveQueryEntity;
 
 /// Owns the live entities of one edit session in one database, or of all connections there that have no edit session,
@@ -126,6 +127,7 @@ private:
                                                CZelDropList& a_vDropList);
     void _dropLiveObjects(const CZelDropList& a_vDropList);
     void _handleQueryCompliance(const CChange& a_oChange);
+    void _checkCompliance(IZelLiveQueryEntity& a_oQuery, CZelLiveObjectReader& a_oReader, const CChange& a_oChange);
 
     std::string m_sDBName;
     bool m_bPrivate;

@@ -229,36 +229,48 @@ void CZelDBNotificationManager::_handleNoviUpdateOrRenameNotification(novix::CTr
 
 void CZelDBNotificationManager::_handleQueryCompliance(const CChange& a_oChange)
 {
-    const auto& l_sUid = a_oChange.m_sUid;
-    const auto& l_sTable = a_oChange.m_sTable;
     CZelLiveObjectReader l_oReader(*m_spFramework, m_sDBName, a_oChange.m_spChangeSet);
-    for (auto [l_itQuery, l_itEnd] = m_mmTable2Queries.equal_range(l_sTable); l_itQuery != l_itEnd; ++l_itQuery)
+    for (auto [l_itQuery, l_itEnd] = m_mmTable2Queries.equal_range(a_oChange.m_sTable); l_itQuery != l_itEnd;
+         ++l_itQuery)
     {
-        // The rows of a count are no objects: it has been reset instead.
-        auto& l_oQuery = *l_itQuery->second;
-        if (l_oQuery.isCountQuery())
-            continue;
-
-        const auto& l_spDefinition = l_oQuery.getQueryDefinition();
-        const auto l_fTrace = [&](const char* a_szVerdict) {
-            ZEL_TRACE(3, "%s--> Object with UID %s from table %s %s query [%s]", kHandleCompliance, l_sUid, l_sTable,
-                      a_szVerdict,
-                      l_spDefinition->isCodeQuery() ? l_spDefinition->getQueryHandlerId()
-                                                    : l_spDefinition->getEmbeddedCondition());
-        };
-        ZEL_TRACE(3, "%s--> checking compliance with query [%s]", kHandleCompliance, l_spDefinition->getQueryId());
-        if (l_oQuery.isObjectInQuery(l_sUid))
+        try
         {
-            l_fTrace("is already in");
-            if (CZelLiveObjectReader::hasUnevenOperands(l_spDefinition))
-                offerRow(l_oQuery, l_oReader, l_sUid);
+            // The rows of a count are no objects: it has been reset instead.
+            if (!l_itQuery->second->isCountQuery())
+                _checkCompliance(*l_itQuery->second, l_oReader, a_oChange);
         }
-        else if (!complyWithQuery(l_spDefinition, l_sUid, a_oChange.m_spChangeSet))
-            l_fTrace("does not comply with");
-        else
+        catch (const std::exception& l_oException)
         {
-            l_fTrace("complies with");
-            offerRow(l_oQuery, l_oReader, l_sUid);
+            // One query whose test fails must not keep the change from the others.
+            ZEL_TRACE(1, "%s --> ERROR: %s", kHandleCompliance, l_oException.what());
         }
     }
+}
+
+void CZelDBNotificationManager::_checkCompliance(IZelLiveQueryEntity& a_oQuery, CZelLiveObjectReader& a_oReader,
+                                                 const CChange& a_oChange)
+{
+    const auto& l_sUid = a_oChange.m_sUid;
+    const auto& l_spDefinition = a_oQuery.getQueryDefinition();
+    const auto l_fTrace = [&](const char* a_szVerdict) {
+        ZEL_TRACE(3, "%s--> Object with UID %s from table %s %s query [%s]", kHandleCompliance, l_sUid,
+                  a_oChange.m_sTable, a_szVerdict,
+                  l_spDefinition->isCodeQuery() ? l_spDefinition->getQueryHandlerId()
+                                                : l_spDefinition->getEmbeddedCondition());
+    };
+
+    ZEL_TRACE(3, "%s--> checking compliance with query [%s]", kHandleCompliance, l_spDefinition->getQueryId());
+    if (a_oQuery.isObjectInQuery(l_sUid))
+    {
+        l_fTrace("is already in");
+        if (CZelLiveObjectReader::hasUnevenOperands(l_spDefinition))
+            offerRow(a_oQuery, a_oReader, l_sUid);
+    }
+    else if (complyWithQuery(l_spDefinition, l_sUid, a_oChange.m_spChangeSet))
+    {
+        l_fTrace("complies with");
+        offerRow(a_oQuery, a_oReader, l_sUid);
+    }
+    else
+        l_fTrace("does not comply with");
 }

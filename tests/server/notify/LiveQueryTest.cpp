@@ -1,0 +1,198 @@
+#include "Watcher.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace
+{
+
+using LiveQueries = DaemonTest;
+
+const std::string kNorth = "SELECT name, rank:int FROM hosts WHERE site = 'north'";
+
+class LiveCodeQueries : public DaemonTest
+{
+    void configure() override { daemon.addLibrary("notify_test_handlers"); }
+};
+
+} // namespace
+
+TEST_F(LiveQueries, ShowADraftOnlyToItsOwnSession)
+{
+    Watcher editor(daemon), other(daemon), reader(daemon, "read");
+    for (Watcher* watcher : {&editor, &other, &reader})
+        watcher->watch(kNorth);
+
+    editor.addHost("web1", R"({"site":"north"})");
+    EXPECT_THAT(editor.takeSummary(), ElementsAre("object_add web1"));
+    EXPECT_THAT(other.takeSummary(), IsEmpty());
+    EXPECT_THAT(reader.takeSummary(), IsEmpty());
+
+    editor.save();
+    EXPECT_THAT(editor.takeSummary(), IsEmpty());
+    EXPECT_THAT(other.takeSummary(), ElementsAre("object_add web1"));
+    EXPECT_THAT(reader.takeSummary(), ElementsAre("object_add web1"));
+}
+
+TEST_F(LiveQueries, SendTheirMessagesOnTheQuerysRequest)
+{
+    // An exclusive connection works on the public side, and may name its database by the empty default.
+    Watcher client(daemon, "exclusive");
+    const Reply first =
+        client.must("query", Json::object({{"database", ""}, {"query_string", kNorth}, {"live_query", 1}}));
+    EXPECT_FALSE(first.isFinal());
+    EXPECT_EQ(first["liveID"], "LQ-0");
+
+    const Json host = client.addHost("web1", R"({"site":"north"})");
+    client.update(host.with("rank", 2));
+    client.update(host.with("rank", 2).with("comments", "not selected"));
+    client.update(host.with("rank", 2).with("site", "south"));
+    EXPECT_EQ(client.stop("LQ-0").body(), Json::parse(R"({"result_code":"0","liveID":"LQ-0"})"));
+    client.update(host);
+
+    const auto messages = client.takeNotifications();
+    ASSERT_EQ(messages.size(), 4u);
+    for (const auto& message : messages)
+    {
+        EXPECT_EQ(message.id(), first.id());
+        EXPECT_EQ(message["liveID"], "LQ-0");
+        EXPECT_EQ(message.isFinal(), &message == &messages.back());
+    }
+    EXPECT_THAT(messages[0].body().memberNames(),
+                ElementsAre("result_code", "object_type", "object", "message_type", "liveID", "main_uid"));
+    EXPECT_EQ(messages[0]["message_type"], "object_add");
+    EXPECT_EQ(messages[0]["object_type"], first["object"]["type"]);
+    EXPECT_EQ(messages[1]["message_type"], "object_update");
+    EXPECT_EQ(messages[1]["object"]["rank"], "2");
+    EXPECT_EQ(messages[2].body(),
+              Json::object({{"message_type", "object_delete"}, {"main_uid", host["@uid"]}, {"liveID", "LQ-0"}}));
+    EXPECT_EQ(messages[3].body(), Json::parse(R"({"message_type":"end_message","liveID":"LQ-0"})"));
+}
+
+TEST_F(LiveQueries, FollowAReferenceThatMovesToAnObjectWithEqualFields)
+{
+    Watcher client(daemon);
+    const Json before = client.addHost("before", R"({"site":"north"})");
+    const Json after = client.addHost("after", R"({"site":"north"})");
+    const Json child = client.addHost("child").with("parent", before["@uid"]);
+    client.update(child);
+    client.watch(R"(SELECT name, @parent\site FROM hosts WHERE name = 'child')");
+
+    client.update(child.with("parent", after["@uid"]));
+    client.update(before.with("site", "east"));
+    EXPECT_THAT(client.takeSummary(), IsEmpty());
+    client.update(after.with("site", "south"));
+    EXPECT_THAT(client.takeSummary(), ElementsAre("object_update child"));
+}
+
+TEST_F(LiveQueries, ThatCountAreOnlyReset)
+{
+    Watcher client(daemon);
+    const Json liveId = client.watch("SELECT count(*) FROM hosts UNION ALL SELECT count(*) FROM hosts")["liveID"];
+
+    const Json host = client.addHost("web1");
+    client.create("host_group", Json::object({{"name", "another table"}}));
+    client.remove(host["@uid"].text());
+
+    const auto messages = client.takeNotifications();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const auto& message : messages)
+    {
+        EXPECT_EQ(message["message_type"], "query_reset");
+        EXPECT_EQ(message["liveID"], liveId);
+        EXPECT_EQ(message["object"]["@live_id"], liveId);
+    }
+}
+
+TEST_F(LiveQueries, AreSharedOnlyWhenTheySelectTheSameRows)
+{
+    const std::string all = "SELECT name FROM hosts";
+    const std::string both = " UNION ALL " + all;
+    const Texts queries = {all,
+                           all + " LIMIT 1",
+                           all + " LIMIT 2",
+                           all + " LIMIT 2 OFFSET 1",
+                           all + " ORDER BY name DESC LIMIT 2",
+                           all + " GROUP BY site",
+                           all + " GROUP BY rank",
+                           all + " WHERE name = 'a%'",
+                           all + " WHERE name LIKE 'a%'",
+                           all + both,
+                           all + both + " LIMIT 1",
+                           all + both + " GROUP BY site",
+                           all + " GROUP BY site" + both,
+                           all + " WHERE name = 'a%'" + both,
+                           all + " WHERE name LIKE 'a%'" + both};
+    Watcher client(daemon);
+    std::map<std::string, std::string> byLiveId;
+    for (const auto& query : queries)
+    {
+        const Json liveId = client.watch(query)["liveID"];
+        EXPECT_EQ(byLiveId.try_emplace(liveId.text(), query).first->second, query);
+        EXPECT_EQ(client.watch(query)["liveID"], liveId) << query;
+    }
+
+    const auto watchSite = [&](const char* site) {
+        return client.must("query", Json::object({{"query_id", "hosts_by_site"},
+                                                  {"query_variables", Json::object({{"site", site}})},
+                                                  {"live_query", 1}}))["liveID"];
+    };
+    EXPECT_EQ(watchSite("north"), watchSite("north"));
+    EXPECT_NE(watchSite("north"), watchSite("south"));
+}
+
+TEST_F(LiveQueries, ThatRanTwiceStopOneByOneAndRollBackTogether)
+{
+    Watcher client(daemon), editor(daemon);
+    const Reply first = client.watch(kNorth);
+    client.watch(kNorth);
+    client.watch(kNorth);
+
+    client.stop(first["liveID"]);
+    editor.addHost("web1", R"({"site":"north"})");
+    editor.save();
+    EXPECT_THAT(client.takeSummary(), ElementsAre("end_message.", "object_add web1", "object_add web1"));
+
+    client.must("rollback_session");
+    client.addHost("web2", R"({"site":"north"})");
+    EXPECT_THAT(client.takeSummary(), ElementsAre(".", "."));
+}
+
+TEST_F(LiveQueries, StopAnswersByTheKindOfId)
+{
+    Watcher owner(daemon, "read"), stranger(daemon, "read"), idle(daemon);
+    const Json liveId = owner.watch(kNorth)["liveID"];
+
+    const struct
+    {
+        Watcher& client;
+        Json liveId;
+        int code;
+    } cases[] = {{idle, {}, 2015},       {idle, "LO-7", 0},       {idle, "lo-7", 0},  {idle, liveId, 2018},
+                 {idle, "PQ-7", 2018},   {owner, "LO-7", 2018},   {owner, "LQ-7", 0}, {owner, "pq-7", 0},
+                 {owner, "nonsense", 0}, {stranger, liveId, 2018}};
+    for (const auto& [client, id, code] : cases)
+        EXPECT_EQ(client.stop(id).code(), code) << id;
+
+    idle.addHost("web1", R"({"site":"north"})");
+    idle.save();
+    EXPECT_THAT(owner.takeSummary(), ElementsAre("object_add web1"));
+}
+
+TEST_F(LiveCodeQueries, LetGoOfARowWhoseTestFails)
+{
+    Watcher client(daemon);
+    const Json shown = client.addHost("shown");
+    const Json unchanged = client.addHost("unchanged");
+    const Json liveId = client.watch("SELECT name FROM CODE QUERY A0000000-A000-A000-A000-A000000000F1")["liveID"];
+    client.watch("SELECT name FROM hosts WHERE site = 'faulty'");
+
+    // The query that fails does not keep the change from the one behind it.
+    client.update(shown.with("name", "renamed").with("site", "faulty"));
+    client.update(unchanged.with("site", "faulty"));
+    EXPECT_THAT(client.takeSummary(), ElementsAre("object_add renamed", "object_add unchanged"));
+
+    client.update(unchanged);
+    EXPECT_EQ(client.stop(liveId).code(), 0);
+    EXPECT_THAT(client.takeSummary(), ElementsAre("object_delete", "object_add unchanged", "end_message."));
+}
