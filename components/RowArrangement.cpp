@@ -5,7 +5,6 @@
 #include "framework/FieldPath.h"
 
 #include <algorithm>
-#include <ranges>
 
 using novix::CFieldValue;
 using novix::CObj;
@@ -58,8 +57,9 @@ novix::CQueryResult CRowArrangement::finish()
     std::ranges::stable_sort(m_rows, [this](const Row& left, const Row& right) { return precedes(left, right); });
 
     novix::CQueryResult result;
-    for (Row& row : m_rows | std::views::drop(m_query.offset) | std::views::take(m_query.limit.value_or(UINT32_MAX)))
-        result.Add(std::move(row.object), row.selection);
+    const size_t end = std::min(m_rows.size(), size_t{m_query.offset} + m_query.limit.value_or(UINT32_MAX));
+    for (size_t i = m_query.offset; i < end; ++i)
+        result.Add(std::move(m_rows[i].object), m_rows[i].selection);
     return result;
 }
 
