@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CZelUidIndex.h"
 #include "IZelDBNotificationManager.h"
 #include "IZelFramework.h"
 #include "IZelLiveObjectEntity.h"
@@ -70,16 +71,14 @@ public:
     static bool isPagedQueryId(std::string_view a_sID);
 
 private:
-    // Each entity remembers its entries in the indexes, so removing one searches nothing, however many rows share a
-    // referenced object or queries a table.
-    using CUidIndex = std::multimap<std::string, const CZelLiveObjectKey*>;
+    // Each entity remembers its places in the indexes, so removing one searches nothing.
     using CTableIndex = std::multimap<vxzel::CZelString, IZelLiveQueryEntity*>;
     using CQueryKeyIndex = std::map<CZelLiveObjectKey, vxzel::CZelString>;
 
     struct CVirtualObjectEntry
     {
         CZelVirtualObjectInfoSP m_spObject;
-        std::vector<CUidIndex::iterator> m_vUids;
+        std::vector<CZelUidIndex::CPlace> m_vUids;
     };
 
     struct CQueryEntry
@@ -137,8 +136,8 @@ private:
     std::uint32_t m_uListenerId = 0;
     IZelFrameworkSP m_spFramework;
 
-    /// From each main or dependent UID to the keys, in m_moLiveObjKey2VOInfo, of the objects made from it.
-    CUidIndex m_mmUid2LiveObjKeys;
+    /// Has each entry of m_moLiveObjKey2VOInfo under its main UID and its dependent UIDs.
+    CZelUidIndex m_oUid2LiveObjKeys;
     std::map<CZelLiveObjectKey, CVirtualObjectEntry> m_moLiveObjKey2VOInfo;
     std::map<vxzel::CZelString, IZelLiveObjectEntitySP> m_moOid2LiveObjEntities;
     std::map<CZelLiveObjectKey, vxzel::CZelString> m_moLiveObjKey2Oid;

@@ -2,7 +2,7 @@
 
 #include "IZelLiveObjectEntity.h"
 
-#include <map>
+#include <unordered_map>
 
 class CZelDBNotificationManager;
 
@@ -34,7 +34,7 @@ public:
 private:
     void _release(IZelLiveObjectEntity& a_oLiveObject);
 
-    std::map<vxzel::CZelString, IZelLiveObjectEntitySP> m_moUid2LiveObject;
+    std::unordered_map<vxzel::CZelString, IZelLiveObjectEntitySP> m_moUid2LiveObject;
     CZelDBNotificationManager& m_oManager;
     vxzel::CZelString m_sQueryID;
     const IZelQueryDefinition* m_pQuery;

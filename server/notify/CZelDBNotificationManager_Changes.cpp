@@ -79,7 +79,7 @@ void CZelDBNotificationManager::handleNoviNotification(const CObjAudit& a_oAudit
 
     if (TdCheckLevelF(3))
         _traceTableMatch(l_oChange.m_sTable);
-    if (!m_mmTable2Queries.contains(l_oChange.m_sTable) && !m_mmUid2LiveObjKeys.contains(l_oChange.m_sUid))
+    if (!m_mmTable2Queries.contains(l_oChange.m_sTable) && !m_oUid2LiveObjKeys.has(l_oChange.m_sUid))
         return;
 
     // After a failed full sync the server has no managers.
@@ -154,23 +154,18 @@ void CZelDBNotificationManager::_resetCountQueries(const std::string& a_sTable)
 
 void CZelDBNotificationManager::_handleDependents(novix::CTransaction& a_oTransaction, const CChange& a_oChange)
 {
-    // Reloading changes the index, but every key lives until the drop list is emptied.
-    std::vector<const CZelLiveObjectKey*> l_vKeys;
-    for (auto [l_itKey, l_itEnd] = m_mmUid2LiveObjKeys.equal_range(a_oChange.m_sUid); l_itKey != l_itEnd; ++l_itKey)
-        l_vKeys.push_back(l_itKey->second);
-
+    // No live object goes before the walk has ended.
     CZelDropList l_vDropList;
     const ScopeExit l_oDrop([&] { _dropLiveObjects(l_vDropList); });
-    for (const auto* l_pKey : l_vKeys)
+    for (const auto& [l_pKey, l_pObject] : m_oUid2LiveObjKeys.getEntries(a_oChange.m_sUid))
     {
         ZEL_TRACE(4, "%s-->Searching for Key [%s] in ID2VirtulaObjectInfo", kHandleNotification, l_pKey->getText());
-        const auto l_spObject = findVirtualObjectInfo(*l_pKey);
         try
         {
-            if (a_oChange.m_eType == EAuditType::Delete && a_oChange.m_sUid == l_spObject->getMainUid())
-                _handleNoviDeleteNotification(*l_spObject, *l_pKey, l_vDropList);
+            if (a_oChange.m_eType == EAuditType::Delete && a_oChange.m_sUid == l_pObject->getMainUid())
+                _handleNoviDeleteNotification(*l_pObject, *l_pKey, l_vDropList);
             else
-                _handleNoviUpdateOrRenameNotification(a_oTransaction, a_oChange, *l_spObject, *l_pKey, l_vDropList);
+                _handleNoviUpdateOrRenameNotification(a_oTransaction, a_oChange, *l_pObject, *l_pKey, l_vDropList);
         }
         catch (const vxzel::CZelException&)
         {
