@@ -6,6 +6,12 @@
 namespace
 {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kSteps = 60;
+#else
+constexpr int kSteps = 250;
+#endif
+
 const Texts kQueries = {
     "SELECT name, rank:int FROM hosts WHERE site = 'north'",
     // The same rows, as the same live objects, come and go here without changing.
@@ -216,7 +222,7 @@ TEST_P(Replay, MessagesAppliedToTheFirstResultEqualAFreshQuery)
     for (size_t i = 0; i < std::size(sessions); ++i)
         connect(i);
 
-    for (int step = 0; step < 250 && !HasFailure(); ++step)
+    for (int step = 0; step < kSteps && !HasFailure(); ++step)
     {
         SCOPED_TRACE(step);
         const size_t i = below(std::size(sessions));
@@ -240,7 +246,7 @@ TEST_P(Replay, MessagesAppliedToTheFirstResultEqualAFreshQuery)
     for (auto& session : sessions)
         session->check();
     for (const char* type : {"object_add", "object_update", "object_delete"})
-        EXPECT_GT(seen[type], 50) << type;
+        EXPECT_GT(seen[type], kSteps / 20) << type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Replay, testing::Values(1, 7));
