@@ -5,6 +5,8 @@
 #include "IZelFramework.h"
 #include "IZelQueryManager.h"
 
+#include <optional>
+
 namespace novix
 {
 class CTransaction;
@@ -33,19 +35,22 @@ public:
 private:
     /// The walk along the path of one column.
     struct CWalk;
+    /// A value, and the object in which it was found.
+    struct CPlace;
     using CStep = vxzel::CZelFieldPath::const_iterator;
 
     static void _setMainUid(const novix::CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo, vxzel::IZelObject& a_oObject);
 
-    /// `a_oOwner` is the object in which `a_oValue` was found.
-    void _getField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue,
-                   const novix::CObj& a_oOwner);
-    void _getBasicField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue,
-                        const novix::CObj& a_oOwner);
+    void _getField(const CWalk& a_oWalk, const CPlace& a_oStart);
+    void _getBasicField(const CWalk& a_oWalk, CStep a_itStep, const CPlace& a_oPlace);
     void _getObjectField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue);
-    void _stepIntoField(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue);
-    void _stepThroughReference(const CWalk& a_oWalk, CStep a_itStep, const novix::CFieldValue& a_oValue);
-    void _arriveAt(const CWalk& a_oWalk, CStep a_itStep, const novix::CObj& a_oTarget);
+
+    // A step answers where it leads, or nothing when the walk ends with it.
+    static std::optional<CPlace> _stepIntoField(const CWalk& a_oWalk, CStep a_itStep,
+                                                const novix::CFieldValue& a_oValue);
+    std::optional<CPlace> _stepThroughReference(const CWalk& a_oWalk, CStep a_itStep,
+                                                const novix::CFieldValue& a_oValue);
+    std::optional<CPlace> _arriveAt(const CWalk& a_oWalk, CStep a_itStep, const novix::CObj& a_oTarget);
 
     void convertField(const CWalk& a_oWalk, const novix::CFieldValue& a_oValue);
     void _appendItem(const CWalk& a_oWalk, vxzel::IZelArrayField& a_oArray, const novix::CFieldValue& a_oItem);

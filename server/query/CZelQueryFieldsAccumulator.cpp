@@ -52,6 +52,12 @@ void copyWhole(const CObj& a_oSource, vxzel::IZelObject& a_oTarget)
 
 } // namespace
 
+struct CZelFieldAccumulator::CPlace
+{
+    CFieldValue value;
+    CObj owner;
+};
+
 struct CZelFieldAccumulator::CWalk
 {
     novix::CTransaction& transaction;
@@ -118,14 +124,10 @@ void CZelFieldAccumulator::extractFields(novix::CTransaction& a_oTransaction, co
                                          CZelVirtualObjectInfo& a_oInfo, vxzel::IZelObject& a_oObject)
 {
     _setMainUid(a_oSource, a_oInfo, a_oObject);
-    const CFieldValue l_oRoot(a_oSource);
+    const CPlace l_oRoot{a_oSource, a_oSource};
     for (const CZelResultSetElement& l_oElement : a_vResultSet)
-    {
-        if (l_oElement.getPath() == g_sUID)
-            continue;
-        const CWalk l_oWalk{a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), a_oInfo, a_oObject};
-        _getField(l_oWalk, l_oWalk.path.begin(), l_oRoot, a_oSource);
-    }
+        if (l_oElement.getPath() != g_sUID)
+            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), a_oInfo, a_oObject}, l_oRoot);
 }
 
 void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo,
@@ -135,58 +137,62 @@ void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectI
     vxzel::UpdateZelMetaInfo(a_oSource, a_oObject);
 }
 
-void CZelFieldAccumulator::_getField(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue,
-                                     const CObj& a_oOwner)
+// References may form a ring, so only the client bounds the length of a walk. It must not recurse.
+void CZelFieldAccumulator::_getField(const CWalk& a_oWalk, const CPlace& a_oStart)
 {
-    ZEL_TRACE(4, "%s: Current path = %s, Last Element = %s", kWalkName, a_oWalk.pathBefore(a_itStep + 1),
-              a_itStep->getFieldName());
+    CStep l_itStep = a_oWalk.path.begin();
     try
     {
-        if (a_oWalk.isLast(a_itStep) && a_oWalk.element.isStaticSchemaElement())
-            _getObjectField(a_oWalk, a_itStep, a_oValue);
-        else if (a_oWalk.isLast(a_itStep))
-            _getBasicField(a_oWalk, a_itStep, a_oValue, a_oOwner);
-        else if (a_itStep->isReference())
-            _stepThroughReference(a_oWalk, a_itStep, a_oValue);
-        else
-            _stepIntoField(a_oWalk, a_itStep, a_oValue);
+        std::optional<CPlace> l_oReached;
+        for (const CPlace* l_pHere = &a_oStart;; l_pHere = &*l_oReached, ++l_itStep)
+        {
+            ZEL_TRACE(4, "%s: Current path = %s, Last Element = %s", kWalkName, a_oWalk.pathBefore(l_itStep + 1),
+                      l_itStep->getFieldName());
+            if (a_oWalk.isLast(l_itStep))
+                return a_oWalk.element.isStaticSchemaElement() ? _getObjectField(a_oWalk, l_itStep, l_pHere->value)
+                                                               : _getBasicField(a_oWalk, l_itStep, *l_pHere);
+            l_oReached = l_itStep->isReference() ? _stepThroughReference(a_oWalk, l_itStep, l_pHere->value)
+                                                 : _stepIntoField(a_oWalk, l_itStep, l_pHere->value);
+            if (!l_oReached)
+                return;
+        }
     }
     catch (const novix::CNovixException& l_oException)
     {
         const std::string l_sText = vxFormat("Caught a NOVIX exception: %s - path: %s", l_oException.ToString(),
-                                             a_oWalk.pathBefore(a_itStep + 1));
+                                             a_oWalk.pathBefore(l_itStep + 1));
         ZEL_TRACE(1, "%s: ERROR: %s", kWalkName, l_sText);
         throw CZelException(EZelExceptionCode::IllegalResultSet, {}, l_sText, {}, l_oException.what());
     }
 }
 
-void CZelFieldAccumulator::_getBasicField(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue,
-                                          const CObj& a_oOwner)
+void CZelFieldAccumulator::_getBasicField(const CWalk& a_oWalk, CStep a_itStep, const CPlace& a_oPlace)
 {
+    const auto& [l_oValue, l_oOwner] = a_oPlace;
     if (a_itStep->isReference() || !a_itStep->getInterfaceName().empty())
-        a_oWalk.failAsNotBasic(a_itStep, a_oValue);
+        a_oWalk.failAsNotBasic(a_itStep, l_oValue);
 
-    const CObj& l_oObject = asObject(a_oValue);
+    const CObj& l_oObject = asObject(l_oValue);
     const std::string_view l_sName = a_itStep->getFieldName();
     if (l_sName == g_sTOOL_TIP)
         _getVirtualField(l_oObject, a_oWalk.element, a_oWalk.target);
     else if (l_sName == g_sUID)
     {
         a_oWalk.requireType(a_itStep, EFieldValueType::Reference, "REFERENCE");
-        convertField(a_oWalk, novix::CRef{a_oOwner.GetTableName(), a_oOwner.GetName(), a_oOwner.GetObjectUid()});
+        convertField(a_oWalk, novix::CRef{l_oOwner.GetTableName(), l_oOwner.GetName(), l_oOwner.GetObjectUid()});
     }
     else if (l_sName == vxzel::sFIELD_NAME && !l_oObject.GetName().empty())
     {
         a_oWalk.requireType(a_itStep, EFieldValueType::String, "STRING");
         convertField(a_oWalk, l_oObject.GetName());
     }
-    else if (l_sName == g_sICON || a_oOwner.HasAdminInfoField(l_sName))
+    else if (l_sName == g_sICON || l_oOwner.HasAdminInfoField(l_sName))
     {
         a_oWalk.requireType(a_itStep, EFieldValueType::String, "STRING");
-        convertField(a_oWalk, a_oOwner.GetAdminInfoValue(l_sName));
+        convertField(a_oWalk, l_oOwner.GetAdminInfoValue(l_sName));
     }
     else if (const CFieldValue& l_oField = l_oObject.GetField(l_sName); isNested(l_oField.GetType()))
-        a_oWalk.failAsNotBasic(a_itStep, a_oValue);
+        a_oWalk.failAsNotBasic(a_itStep, l_oValue);
     else if (l_oField.GetType() != EFieldValueType::None)
         convertField(a_oWalk, l_oField);
 }
@@ -214,18 +220,21 @@ void CZelFieldAccumulator::_getObjectField(const CWalk& a_oWalk, CStep a_itStep,
                               isNested(l_oField.GetType()) ? "IS Object" : "IS NOT an Object"));
 }
 
-void CZelFieldAccumulator::_stepIntoField(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue)
+auto CZelFieldAccumulator::_stepIntoField(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue)
+    -> std::optional<CPlace>
 {
     if (!isNested(a_oValue.GetType()))
         a_oWalk.fail(a_itStep, g_szILLEGAL_PATH, a_oWalk.illegalStep(a_itStep, a_oValue));
 
     const CObj& l_oObject = a_oValue.As<CObj>();
-    if (const CFieldValue& l_oField = l_oObject.GetField(a_itStep->getFieldName());
-        l_oField.GetType() != EFieldValueType::None)
-        _getField(a_oWalk, a_itStep + 1, l_oField, l_oObject);
+    const CFieldValue& l_oField = l_oObject.GetField(a_itStep->getFieldName());
+    if (l_oField.GetType() == EFieldValueType::None)
+        return std::nullopt;
+    return CPlace{l_oField, l_oObject};
 }
 
-void CZelFieldAccumulator::_stepThroughReference(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue)
+auto CZelFieldAccumulator::_stepThroughReference(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue)
+    -> std::optional<CPlace>
 {
     if (a_oValue.GetType() == EFieldValueType::Reference)
     {
@@ -241,22 +250,24 @@ void CZelFieldAccumulator::_stepThroughReference(const CWalk& a_oWalk, CStep a_i
     if (const auto* l_pReference = std::get_if<novix::CRef>(&l_oField))
     {
         if (!l_pReference->IsEmpty())
-            _arriveAt(a_oWalk, a_itStep, getObject(a_oWalk.transaction, *l_pReference));
+            return _arriveAt(a_oWalk, a_itStep, getObject(a_oWalk.transaction, *l_pReference));
     }
     else if (l_oField.GetType() == EFieldValueType::Container && a_oWalk.isLast(a_itStep) &&
              a_oWalk.element.isContainer())
         convertField(a_oWalk, l_oField);
     else if (l_oField.GetType() != EFieldValueType::None)
         a_oWalk.fail(a_itStep, g_szILLEGAL_PATH, a_oWalk.illegalStep(a_itStep));
+    return std::nullopt;
 }
 
-void CZelFieldAccumulator::_arriveAt(const CWalk& a_oWalk, CStep a_itStep, const CObj& a_oTarget)
+auto CZelFieldAccumulator::_arriveAt(const CWalk& a_oWalk, CStep a_itStep, const CObj& a_oTarget)
+    -> std::optional<CPlace>
 {
     a_oWalk.info.addDependent(a_oTarget.GetObjectUid());
-    if (a_oWalk.isLast(a_itStep))
-        _setObject(a_oWalk, a_oTarget);
-    else
-        _getField(a_oWalk, a_itStep + 1, a_oTarget, a_oTarget);
+    if (!a_oWalk.isLast(a_itStep))
+        return CPlace{a_oTarget, a_oTarget};
+    _setObject(a_oWalk, a_oTarget);
+    return std::nullopt;
 }
 
 void CZelFieldAccumulator::convertField(const CWalk& a_oWalk, const CFieldValue& a_oValue)

@@ -53,6 +53,15 @@ TEST_F(Columns, ShowWhatTheirPathsLeadTo)
         EXPECT_EQ(row(columns, name)[member], value) << columns;
 }
 
+TEST_F(Columns, MayGoRoundARingOfReferencesAnyNumberOfTimes)
+{
+    client->update(client->get(gate).with("parent", web2));
+    std::string path;
+    for (int i = 0; i < 3 * 10'000 + 1; ++i)
+        path += R"(@parent\)";
+    EXPECT_EQ(row(path + "name", "gate")["name"], "web2");
+}
+
 TEST_F(Columns, OfAClassHoldWholeObjects)
 {
     EXPECT_EQ(row("location:location", "gate")["location"]["room"], "r1");
