@@ -16,7 +16,10 @@ constexpr char g_szLIVE_QUERY[] = "live_query";
 
 bool readFlag(const std::string& a_sText, bool a_bDefault)
 {
-    return a_sText.empty() ? a_bDefault : vxzelserver::CZelUtils::getLeadingNumber(a_sText) != 0;
+    if (a_sText.empty())
+        return a_bDefault;
+    // As a number "true" is 0, which would lock the rows of a client that asks only to read them.
+    return a_sText == "true" || vxzelserver::CZelUtils::getLeadingNumber(a_sText) != 0;
 }
 
 } // namespace

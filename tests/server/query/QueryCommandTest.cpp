@@ -153,6 +153,7 @@ TEST_F(Queries, LockAllTheirObjectsOrNone)
 {
     const Json north = textQuery("SELECT * AS host FROM hosts WHERE site = 'north'");
     objects(north);
+    objects(north.with("query_read_only", "true"));
     EXPECT_FALSE(isLocked(gate));
 
     Client holder(daemon);
