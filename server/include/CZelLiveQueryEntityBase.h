@@ -22,6 +22,11 @@ public:
     void addNotifMessageSender(const IZelLiveQueryNotifMsgSenderSP& a_spSender) override { m_oSenders.add(a_spSender); }
     bool hasNotifMessageSenders() const override { return !m_oSenders.empty(); }
 
+    bool takeBackNotifMessageSender(const IZelLiveQueryNotifMsgSender& a_oSender) override
+    {
+        return m_oSenders.erase(a_oSender);
+    }
+
     bool hasNotifMessageSender(const std::string& a_sPlexaSessionID) const override
     {
         return m_oSenders.has(a_sPlexaSessionID);

@@ -27,6 +27,12 @@ public:
         return true;
     }
 
+    /// Releases that very sender; false when it is not one of these.
+    bool erase(const Sender& a_oSender)
+    {
+        return std::erase_if(m_vSenders, [&](const auto& a_spSender) { return a_spSender.get() == &a_oSender; }) > 0;
+    }
+
     void clear() { m_vSenders.clear(); }
     bool empty() const { return m_vSenders.empty(); }
     size_t size() const { return m_vSenders.size(); }

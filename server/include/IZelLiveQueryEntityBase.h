@@ -26,6 +26,8 @@ struct IZelLiveQueryEntityBase : IZelLiveEntity
 
     /// Erases the session's first sender, and throws when it has none. A marked sender sends no "end_message".
     virtual void eraseNotifMessageSender(const std::string& a_sPlexaSessionID, bool a_bMarkLastMessageSent) = 0;
+    /// Erases that very sender; false when the query does not hold it.
+    virtual bool takeBackNotifMessageSender(const IZelLiveQueryNotifMsgSender& a_oSender) = 0;
     virtual bool hasNotifMessageSenders() const = 0;
     virtual bool hasNotifMessageSender(const std::string& a_sPlexaSessionID) const = 0;
     virtual void notifyAllSenders(const vxzel::IZelObjectSP& a_spObject, EZelQueryNotification a_eKind) = 0;

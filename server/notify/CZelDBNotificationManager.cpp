@@ -432,7 +432,9 @@ bool CZelDBNotificationManager::_removeQuery(const CZelString& a_sID, const IZel
     if (!a_oSender.isDummy())
     {
         const auto& l_sSession = a_oSender.getPlexaSessionID();
-        l_spEntity->eraseNotifMessageSender(l_sSession, false);
+        // A run whose reply failed brings its own sender. That of a request to stop only names the session.
+        if (!l_spEntity->takeBackNotifMessageSender(a_oSender))
+            l_spEntity->eraseNotifMessageSender(l_sSession, false);
         if (!l_spEntity->hasNotifMessageSender(l_sSession))
             m_moSession2Entities[l_sSession].m_soQueries.erase(a_sID);
     }

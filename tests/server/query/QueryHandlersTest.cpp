@@ -89,6 +89,20 @@ TEST_F(QueryHandlers, DecideWhatJoinsALiveCodeQuery)
     EXPECT_EQ(messages[0]["object"]["name"], "new");
 }
 
+TEST_F(QueryHandlers, WhoseRowsCannotBeSentLeaveOnlyTheEarlierRunLive)
+{
+    const Json query = over("hosts", "SELECT name" + kFromCode).with("live_query", 1);
+    const Reply earlier = client->must("query", query);
+    const Json cutOff = Json::object({{"table", "hosts"}, {"cut_off", 1}});
+    EXPECT_FALSE(client->call("query", query.with("query_variables", cutOff)).ok());
+
+    client->create("host", Json::object({{"name", "new"}}));
+    const auto messages = client->takeNotifications();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id(), earlier.id());
+    EXPECT_EQ(messages[0]["message_type"], "object_add");
+}
+
 TEST_F(QueryHandlers, MayDescribeFieldsAndAttachValues)
 {
     const std::string text = "SELECT attributes" + kFromCode;

@@ -57,7 +57,8 @@ public:
 };
 
 /// The objects of the table that the variable "table" names, last name first, with "spare" hidden. Each has the schema
-/// attributes of the field that the variable "describe" names as an administrative value.
+/// attributes of the field that the variable "describe" names as an administrative value. With the variable "cut_off"
+/// it ends the request, so that the rows cannot be sent.
 class CRowsHandler : public CZelQueryHandlerBase
 {
 public:
@@ -78,6 +79,9 @@ public:
             return vxE_INVALIDARG;
         }
 
+        if (run.variables.back().name == "cut_off")
+            m_oCaller.requestHandler->SendReplySet(vxE_FAIL, krobj_new(), true);
+
         auto rows = getTransaction().Query({.selections = {{.table = run.variables[0].value, .sortPaths = {"name"}}},
                                             .directions = {novix::ESortDirection::Descending}});
         for (novix::CObj row; !rows.IsDone(); result.Add(row))
@@ -85,8 +89,8 @@ public:
             rows.GetNext(row);
             if (row.GetName() == "spare")
                 row.GetNoviObject().setVisibilityState(0);
-            if (run.variables.size() > 1)
-                describe(row, run.variables[1].value);
+            if (run.variables.back().name == "describe")
+                describe(row, run.variables.back().value);
         }
         return vxS_OK;
     }
