@@ -79,7 +79,7 @@ vxStatus CZelCompoundQueryHandler::runQuery(const CZelQueryRun& run, novix::CQue
 
     const novix::CQuery query = toDatabaseQuery(*run.definition, selects);
     if (std::ranges::all_of(selects, [](const auto& select) { return select->isTableQuery(); }))
-        result = getTransaction().Query(query);
+        VX_RETURN_IF_FAILED(askDatabase(getTransaction(), query, result, failure));
     else
         VX_RETURN_IF_FAILED(runInMemory(run, selects, query, result, failure));
     nameCountOfGroups(query, result);
@@ -96,7 +96,9 @@ vxStatus CZelCompoundQueryHandler::runInMemory(const CZelQueryRun& run,
     {
         novix::CQueryResult rows;
         if (selects[i]->isTableQuery())
-            rows = getTransaction().Query({.selections = {query.selections[i]}, .directions = query.directions});
+            VX_RETURN_IF_FAILED(askDatabase(getTransaction(),
+                                            {.selections = {query.selections[i]}, .directions = query.directions}, rows,
+                                            failure));
         else
         {
             VX_RETURN_IF_FAILED(runCodeQuery(run, *selects[i], rows, failure));

@@ -1,6 +1,8 @@
 #include "QueryTranslation.h"
 
 #include "CZelQueryManager.h"
+#include "base/Trace.h"
+#include "db/NovixException.h"
 
 #include <algorithm>
 
@@ -53,8 +55,28 @@ novix::CQuery toDatabaseQuery(const IZelQueryDefinition& definition, const std::
                                                       : novix::ESortDirection::Descending);
     if (definition.hasLimit())
         query.limit = static_cast<std::uint32_t>(definition.getLimit());
-    if (definition.hasOffset())
-        query.offset = static_cast<std::uint32_t>(definition.getOffset());
+    query.offset = offsetOf(definition);
     query.merged = isMerged(definition, query.selections);
     return query;
+}
+
+std::uint32_t offsetOf(const IZelQueryDefinition& definition)
+{
+    return definition.hasOffset() ? static_cast<std::uint32_t>(definition.getOffset()) : 0;
+}
+
+vxStatus askDatabase(novix::CTransaction& transaction, const novix::CQuery& query, novix::CQueryResult& result,
+                     CZelFailure& failure)
+{
+    try
+    {
+        result = transaction.Query(query);
+        return vxS_OK;
+    }
+    catch (const novix::CNovixException& exception)
+    {
+        ZEL_TRACE(1, "The database refused a query: %s", exception.what());
+        failure = {.code = ResultCode::QueryFailed, .details = exception.what()};
+        return vxE_FAIL;
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CZelFailure.h"
 #include "IZelQueryDefinition.h"
-#include "db/Query.h"
+#include "db/Transaction.h"
 #include "framework/QueryFactory.h"
 
 inline constexpr std::string_view kNumberOfGroups = vxzel::CZELQueryFactory::kNumberOfGroups;
@@ -9,3 +10,9 @@ inline constexpr std::string_view kNumberOfGroups = vxzel::CZELQueryFactory::kNu
 /// What a definition asks of the database, with one selection for each of its SELECTs, whose variables must be filled
 /// in. The selection of a code query has no table.
 novix::CQuery toDatabaseQuery(const IZelQueryDefinition& definition, const std::vector<IZelQueryDefinitionSP>& selects);
+
+std::uint32_t offsetOf(const IZelQueryDefinition& definition);
+
+/// A query that the database refuses fails with QueryFailed and the database's reason.
+vxStatus askDatabase(novix::CTransaction& transaction, const novix::CQuery& query, novix::CQueryResult& result,
+                     CZelFailure& failure);

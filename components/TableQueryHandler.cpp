@@ -1,5 +1,7 @@
 #include "TableQueryHandler.h"
 
+#include "QueryTranslation.h"
+
 #include <algorithm>
 
 namespace
@@ -19,7 +21,9 @@ vxStatus CZelTableQueryHandler::runQuery(const CZelQueryRun& run, novix::CQueryR
     if (!run.definition->isTableQuery())
         return refuse(failure, "The table query handler runs no code query");
 
-    result = getTransaction().Query({.selections = {{.table = valueOf(run.variables, g_szQUERY_TABLE_NAME),
-                                                     .condition = valueOf(run.variables, g_szQUERY_STRING)}}});
-    return vxS_OK;
+    const novix::CSelection selection{.table = valueOf(run.variables, g_szQUERY_TABLE_NAME),
+                                      .condition = valueOf(run.variables, g_szQUERY_STRING)};
+    // An offset beside the limit that means "none" does not ask for post-processing.
+    return askDatabase(getTransaction(), {.selections = {selection}, .offset = offsetOf(*run.definition)}, result,
+                       failure);
 }

@@ -104,11 +104,6 @@ vxStatus CZelQueryManager::executeQuery(const CZelQueryRequest& a_oRequest, CZel
         ZEL_TRACE(1, "%s --> Caught Exception: %s\n", kName, l_oException.getFullDataAsString());
         a_oFailure = CZelFailure::from(l_oException);
     }
-    catch (const novix::CNovixException& l_oException)
-    {
-        ZEL_TRACE(1, "%s --> Caught Exception: %s\n", kName, l_oException.what());
-        a_oFailure = {.code = ResultCode::QueryFailed, .details = l_oException.what()};
-    }
     catch (...)
     {
         vxReportCurrentException(kName);

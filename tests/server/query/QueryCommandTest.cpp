@@ -100,6 +100,11 @@ TEST_F(Queries, WithBadInputGetTheirError)
     EXPECT_THAT(client->takeNotifications(), testing::IsEmpty());
 }
 
+TEST_F(Queries, WithoutALimitStillHaveTheirOffset)
+{
+    EXPECT_EQ(client->query("SELECT name FROM hosts LIMIT 4294967295 OFFSET 2").texts("name"), (Rows{"web1", "web2"}));
+}
+
 TEST_F(Queries, HaveVariants)
 {
     const std::string hosts = "SELECT name, site AS s FROM hosts WHERE rank = 2 OR rank > 5 ORDER BY rank LIMIT 1";
