@@ -1,6 +1,7 @@
 #include "db/Transaction.h"
 
 #include "db/engine/Failure.h"
+#include "db/engine/Path.h"
 #include "db/engine/Select.h"
 #include "db/engine/Store.h"
 
@@ -55,6 +56,15 @@ bool CTransaction::FindByUid(CObj& object, std::string_view uid)
 CQueryResult CTransaction::Query(const CQuery& query)
 {
     return select(view(), query);
+}
+
+EFieldValueType CTransaction::GetFieldType(std::string_view table, std::string_view path) const
+{
+    if (store().classes().GetClassesOfTable(table).empty())
+        return EFieldValueType::None;
+    const View objects = view();
+    const auto found = Path::find(objects, table, path);
+    return found ? found->type() : EFieldValueType::None;
 }
 
 vxStatus CTransaction::ComplyWithQuery(std::string_view uid, std::string_view condition, EConditionForm form)

@@ -47,6 +47,9 @@ public:
 
     CQueryResult Query(const CQuery& query);
 
+    /// The type of the values to which a path leads from the objects of a table; None unless there is exactly one.
+    EFieldValueType GetFieldType(std::string_view table, std::string_view path) const;
+
     /// vxS_OK when the object satisfies the condition, vxS_FALSE when it does not.
     vxStatus ComplyWithQuery(std::string_view uid, std::string_view condition, EConditionForm form);
 

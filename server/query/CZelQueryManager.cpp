@@ -50,6 +50,24 @@ void translateAliases(const vxzelserver::IZelServerConfigManager& a_oConfig,
     }
 }
 
+/// A field that a variant names without a type is a text column, which a boolean or a reference cannot fill.
+void typeNamedFields(const novix::CTransaction& a_oTransaction, IZelQueryDefinition& a_oSelect)
+{
+    using enum novix::EFieldValueType;
+    auto l_vColumns = a_oSelect.getResultSet();
+    for (CZelResultSetElement& l_oColumn : l_vColumns)
+    {
+        if (l_oColumn.getExpectedNovixType() != String || l_oColumn.isContainer() ||
+            l_oColumn.getZelFlatName() == CZelQueryManager::g_sCOUNT)
+            continue;
+        const auto l_eType = a_oTransaction.GetFieldType(a_oSelect.getTableName(), l_oColumn.getPath());
+        if (l_eType == Bool || l_eType == Reference)
+            l_oColumn = CZelResultSetElement(l_oColumn.getPath(), l_oColumn.getZelFlatName().c_str(),
+                                             l_eType == Bool ? "bool" : "ref");
+    }
+    a_oSelect.setResultSet(std::move(l_vColumns));
+}
+
 std::uint32_t getPageOffset(const CZelQueryRequest& a_oRequest)
 {
     if (!a_oRequest.isPaged)
@@ -203,10 +221,16 @@ vxStatus CZelQueryManager::_defineVariant(const vxzel::CZelString& a_sText, cons
                            vxFormat("%s --> Failed to re-parse query after applying modifiers [%s ]\nModified Query:%s",
                                     kName, l_sError, a_sText));
 
-    translateAliases(*m_spConfigManager, a_spDefinition);
+    // Only these variants bring columns of their own. Those of the query are translated already.
+    const vxzel::CZelString& l_sType = a_oModifiers.getParam(g_szQUERY_MODIFIER_TYPE);
+    if (l_sType == g_szVARIANT_GROUP_INFO || l_sType == g_szVARIANT_DISTINCT_VALUES)
+    {
+        for (const IZelQueryDefinitionSP& l_spSelect : getSimpleQueries(a_spDefinition))
+            typeNamedFields(m_spTransactionManager->getTransaction()->getNovixTransaction(), *l_spSelect);
+        translateAliases(*m_spConfigManager, a_spDefinition);
+    }
 
     // No text can say that a value which two operands of a union share is one distinct value.
-    const vxzel::CZelString& l_sType = a_oModifiers.getParam(g_szQUERY_MODIFIER_TYPE);
     a_spDefinition->setAuxiliaryText(l_sType);
     // Nor can a count name the columns, which it no longer selects, by which the query is grouped.
     if (auto l_itSelect = l_vSelects.begin(); l_sType == g_szVARIANT_COUNT)

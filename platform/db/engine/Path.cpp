@@ -110,7 +110,10 @@ Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLas
         if (field->type == EFieldValueType::Object)
             next.owned.insert(field->className);
         else if (isLast)
+        {
             m_kinds.set(kindOf(field->type));
+            m_type = m_type.value_or(field->type) == field->type ? field->type : EFieldValueType::None;
+        }
         if (field->type == EFieldValueType::Reference)
         {
             next.targets.insert(field->className);

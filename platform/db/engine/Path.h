@@ -49,6 +49,9 @@ public:
     /// The kinds of the values. The classes of a table may give one field name several types.
     std::bitset<kKindCount> kinds() const { return m_kinds; }
 
+    /// The type of the values; None when the classes give it several.
+    EFieldValueType type() const { return m_type.value_or(EFieldValueType::String); }
+
     /// Where the index has the values of a field; nothing when they are in another object.
     std::optional<PathKey> indexKey() const;
 
@@ -81,6 +84,8 @@ private:
     PathKey m_key;
     Column m_column = Column::Body;
     std::bitset<kKindCount> m_kinds;
+    /// Unset for a name or a UID.
+    std::optional<EFieldValueType> m_type;
     bool m_leavesObject = false;
     bool m_endsInWeakReference = false;
 };

@@ -11,7 +11,8 @@ protected:
     void configure() override
     {
         addConfiguration(R"(<ResultSetAliases>
-            <alias><name>place</name><value>site, location\room</value></alias></ResultSetAliases>)");
+            <alias><name>place</name><value>site, location\room</value></alias>
+            <alias><name>icon</name><value>icon, tags:o_array&lt;string></value></alias></ResultSetAliases>)");
         daemon.state().write("conf/plugins/extra/features.xml",
                              "<features><plugin><feature>ranks</feature></plugin></features>");
     }
@@ -60,6 +61,11 @@ TEST_F(Columns, MayGoRoundARingOfReferencesAnyNumberOfTimes)
     for (int i = 0; i < 3 * 10'000 + 1; ++i)
         path += R"(@parent\)";
     EXPECT_EQ(row(path + "name", "gate")["name"], "web2");
+}
+
+TEST_F(Columns, OfAnAliasThatNamesItselfComeOnceInAPageToo)
+{
+    EXPECT_EQ(objects(variant("SELECT icon FROM hosts", "page")).at(0)["tags"], Json::list({"b", "a"}));
 }
 
 TEST_F(Columns, OfAClassHoldWholeObjects)

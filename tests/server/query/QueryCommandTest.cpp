@@ -138,6 +138,8 @@ TEST_F(Queries, HaveVariants)
          R"({"query_field_names":"s, rank","query_group_count":2})",
          {"s", "rank", "count"},
          {"north,10,1", "north,9,1", "south,2,1"}},
+        {hosts, "group-info", R"({"query_field_names":"active"})", {"active", "count"}, {"true,1", ",2"}},
+        {hosts, "distinct-vals", R"({"query_field_names":"parent"})", {"parent"}, {"", gate, web1}},
         {both,
          "group-info",
          R"({"query_field_names":"site","query_sort_clause":"site"})",
