@@ -14,8 +14,8 @@ CZelString CZelQueryDefinition::getConditionString() const
 
 bool CZelQueryDefinition::needsPostProcessing() const
 {
-    const auto l_fnIsCount = [](const auto& a_oElement) { return a_oElement.getZelFlatName() == kCountName; };
-    return hasOrderBy() || hasGroupBy() || hasLimit() || std::ranges::any_of(m_vResultSet, l_fnIsCount) ||
+    const auto l_fIsCount = [](const auto& a_oElement) { return a_oElement.getZelFlatName() == kCountName; };
+    return hasOrderBy() || hasGroupBy() || hasLimit() || std::ranges::any_of(m_vResultSet, l_fIsCount) ||
            hasLikeCondition();
 }
 

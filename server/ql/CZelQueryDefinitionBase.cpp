@@ -17,10 +17,10 @@ int leadingNumber(std::string_view a_sText)
     const bool l_bNegative = a_sText.starts_with('-');
     a_sText.remove_prefix(l_bNegative || a_sText.starts_with('+'));
 
-    std::uint32_t l_nNumber = 0;
-    if (std::from_chars(a_sText.begin(), a_sText.end(), l_nNumber).ec == std::errc::result_out_of_range)
-        l_nNumber = std::numeric_limits<std::uint32_t>::max() - 1;
-    return static_cast<int>(l_bNegative ? -l_nNumber : l_nNumber);
+    std::uint32_t l_uNumber = 0;
+    if (std::from_chars(a_sText.begin(), a_sText.end(), l_uNumber).ec == std::errc::result_out_of_range)
+        l_uNumber = std::numeric_limits<std::uint32_t>::max() - 1;
+    return static_cast<int>(l_bNegative ? -l_uNumber : l_uNumber);
 }
 
 } // namespace

@@ -128,23 +128,23 @@ private:
 
         m_sText += a_oNode.m_sLeft;
         m_sText += _operatorText(a_oNode);
-        const size_t l_nValue = m_sText.size();
+        const size_t l_uValue = m_sText.size();
         m_sText += a_oNode.m_sRight;
         if (a_oNode.m_spRight && !_write(*a_oNode.m_spRight))
             return false;
 
-        if (a_oNode.m_eAction == LIKE && m_sText.find(kEscape, l_nValue) != m_sText.npos)
+        if (a_oNode.m_eAction == LIKE && m_sText.find(kEscape, l_uValue) != m_sText.npos)
             m_sText += kEscapeClause;
         // This form writes LIKE as "=" too, so a percent sign in an equality would be read as a wildcard.
-        if (a_oNode.m_eAction == EQUAL && m_bPostProcessing && m_sText.find(kWildcard, l_nValue) != m_sText.npos)
-            _escapeFrom(l_nValue);
+        if (a_oNode.m_eAction == EQUAL && m_bPostProcessing && m_sText.find(kWildcard, l_uValue) != m_sText.npos)
+            _escapeFrom(l_uValue);
         return true;
     }
 
-    void _escapeFrom(size_t a_nPosition)
+    void _escapeFrom(size_t a_uPosition)
     {
-        const std::string l_sValue = m_sText.substr(a_nPosition);
-        m_sText.resize(a_nPosition);
+        const std::string l_sValue = m_sText.substr(a_uPosition);
+        m_sText.resize(a_uPosition);
         for (const char l_cCharacter : l_sValue)
         {
             if (l_cCharacter == kWildcard || l_cCharacter == kEscape)
@@ -236,7 +236,7 @@ CZelqlConditionNode::~CZelqlConditionNode()
     // Simply letting go of the operands would nest one destructor in the next, as deep as the tree is. So each node
     // that dies with this one is relieved of its operands first.
     std::vector<CZelqlConditionNodeSP> l_vDying;
-    const auto l_fnRelieve = [&](CZelqlConditionNode& a_oNode) {
+    const auto l_fRelieve = [&](CZelqlConditionNode& a_oNode) {
         for (CZelqlConditionNodeSP* l_pOperand : {&a_oNode.m_spLeft, &a_oNode.m_spRight})
         {
             if (auto l_spOperand = std::move(*l_pOperand); l_spOperand && !l_spOperand->isShared())
@@ -244,12 +244,12 @@ CZelqlConditionNode::~CZelqlConditionNode()
         }
     };
 
-    l_fnRelieve(*this);
+    l_fRelieve(*this);
     while (!l_vDying.empty())
     {
         const CZelqlConditionNodeSP l_spNode = std::move(l_vDying.back());
         l_vDying.pop_back();
-        l_fnRelieve(*l_spNode);
+        l_fRelieve(*l_spNode);
     }
 }
 

@@ -19,7 +19,7 @@ CZelqlParseState::CZelqlParseState(std::string_view a_sText)
 
 void CZelqlParseState::reportError(std::string_view a_sMessage)
 {
-    if (m_nMessages++ > 0)
+    if (m_uMessages++ > 0)
         m_sError += "; ";
     m_sError += a_sMessage;
 }
@@ -28,12 +28,12 @@ bool CZelqlParseState::reportInvalidCharacter(CZelqlToken a_oCharacter)
 {
     reportError("invalid character <" + a_oCharacter.text() + '>');
     // Before it calls a backslash invalid the scanner looks for a reference, which can take it to the end of the text.
-    return m_nMessages < kMostMessages && m_sText.size() <= kLongText;
+    return m_uMessages < kMostMessages && m_sText.size() <= kLongText;
 }
 
 bool CZelqlParseState::succeeded(std::string& a_sError) const
 {
-    if (m_nMessages > 0)
+    if (m_uMessages > 0)
         a_sError = m_sError;
-    return m_nMessages == 0;
+    return m_uMessages == 0;
 }

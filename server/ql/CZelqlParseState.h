@@ -23,9 +23,9 @@ public:
     std::string& buffer() { return m_sBuffer; }
 
     /// The piece of the text that the scanner has matched in its buffer.
-    CZelqlToken token(const char* a_pMatch, size_t a_nLength) const
+    CZelqlToken token(const char* a_pMatch, size_t a_uLength) const
     {
-        return {m_sText.data() + (a_pMatch - m_sBuffer.data()), a_nLength};
+        return {m_sText.data() + (a_pMatch - m_sBuffer.data()), a_uLength};
     }
 
     void reportError(std::string_view a_sMessage);
@@ -42,5 +42,5 @@ private:
     std::string_view m_sText;
     std::string m_sBuffer;
     std::string m_sError;
-    size_t m_nMessages = 0;
+    size_t m_uMessages = 0;
 };

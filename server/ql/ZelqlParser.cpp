@@ -41,30 +41,30 @@ bool preprocessMacros(std::string_view a_sText, std::string& a_sProcessed, std::
 bool checkUnionCompatibility(const IZelQueryDefinition& a_oLeft, const IZelQueryDefinition& a_oRight,
                              std::string& a_sMessage)
 {
-    const auto l_fnRefuse = [&](std::string a_sReason) {
+    const auto l_fRefuse = [&](std::string a_sReason) {
         a_sMessage = std::move(a_sReason);
         return false;
     };
 
     if (a_oLeft.isSelectAll() != a_oRight.isSelectAll())
-        return l_fnRefuse("Queries differ by result set. One has an asterisk and the other does not");
+        return l_fRefuse("Queries differ by result set. One has an asterisk and the other does not");
     if (a_oLeft.isSelectAll())
     {
         return a_oLeft.getVirtualObjectClassName() == a_oRight.getVirtualObjectClassName() ||
-               l_fnRefuse("Queries have different virtual object class names");
+               l_fRefuse("Queries have different virtual object class names");
     }
 
     const auto& l_vLeft = a_oLeft.getResultSet();
     const auto& l_vRight = a_oRight.getResultSet();
     if (l_vLeft.size() != l_vRight.size())
-        return l_fnRefuse("Queries result sets are of different sizes");
+        return l_fRefuse("Queries result sets are of different sizes");
 
     constexpr auto kType = &CZelResultSetElement::getSchemaTypeName;
     const auto [l_itLeft, l_itRight] = std::ranges::mismatch(l_vLeft, l_vRight, {}, kType, kType);
     if (l_itLeft == l_vLeft.end())
         return true;
-    return l_fnRefuse(vxFormat("Queries differ by result set type. Left-side field name: \"%s\" type: %s. Right field "
-                               "name: \"%s\". type: %s",
-                               l_itLeft->getZelFlatName(), l_itLeft->getSchemaTypeName(), l_itRight->getZelFlatName(),
-                               l_itRight->getSchemaTypeName()));
+    return l_fRefuse(vxFormat("Queries differ by result set type. Left-side field name: \"%s\" type: %s. Right field "
+                              "name: \"%s\". type: %s",
+                              l_itLeft->getZelFlatName(), l_itLeft->getSchemaTypeName(), l_itRight->getZelFlatName(),
+                              l_itRight->getSchemaTypeName()));
 }

@@ -148,11 +148,12 @@ vxStatus CZelQueryManager::_runRequest(const CZelQueryRequest& a_oRequest, CZelQ
                                                      : _defineByText(a_oRequest, l_spDefinition, a_oFailure));
 
     IZelNovixCodeQueryHandlerSP l_spHandler;
-    if (const vxStatus l_hr = _getOnlyNovixQueryHandler(*l_spDefinition, a_oRequest.caller, l_spHandler, a_oFailure);
-        vxFailed(l_hr))
+    if (const vxStatus l_iStatus =
+            _getOnlyNovixQueryHandler(*l_spDefinition, a_oRequest.caller, l_spHandler, a_oFailure);
+        vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "%s --> could not get novix handler", kName);
-        return l_hr;
+        return l_iStatus;
     }
     if (l_spHandler)
     {

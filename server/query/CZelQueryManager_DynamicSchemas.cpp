@@ -16,7 +16,6 @@ constexpr auto kExtractName = "CZelQueryManager::extractDynamicSchemeBasedObject
 
 CZelFlatObjectFieldPropsSP describe(const CZelResultSetElement& a_oElement, const vxzel::CZelString& a_sDefaultClass)
 {
-
     // Only a reference that is followed goes without a type.
     const vxzel::CZelString& l_sType = a_oElement.getSchemaTypeName();
     const auto l_spProps = vxMake<CZelFlatObjectFieldProps>();

@@ -31,16 +31,16 @@ std::string_view chooseHandler(const IZelQueryDefinition& a_oDefinition)
 vxStatus createHandler(std::string_view a_sClassId, IZelNovixCodeQueryHandlerSP& a_spHandler)
 {
     tag_vxGUID l_oClassId;
-    if (const vxStatus l_hr = vxIIDFromString(a_sClassId, l_oClassId); vxFailed(l_hr))
+    if (const vxStatus l_iStatus = vxIIDFromString(a_sClassId, l_oClassId); vxFailed(l_iStatus))
     {
         ZEL_TRACE(1, "_getNovixQueryHandler::GetQueryHandler -->invalid classid %s", a_sClassId);
-        return l_hr;
+        return l_iStatus;
     }
 
-    const vxStatus l_hr = vxCreateInstance(l_oClassId, a_spHandler);
-    if (vxFailed(l_hr))
+    const vxStatus l_iStatus = vxCreateInstance(l_oClassId, a_spHandler);
+    if (vxFailed(l_iStatus))
         ZEL_TRACE(3, "CZelQueryManager::GetNovixQueryHandler --> Failed to extract query handler [%s]\n", a_sClassId);
-    return l_hr;
+    return l_iStatus;
 }
 
 } // namespace
@@ -50,10 +50,10 @@ vxStatus CZelQueryManager::_getNovixQueryHandler(const IZelQueryDefinition& a_oD
                                                  IZelNovixCodeQueryHandlerSP& a_spHandler, CZelFailure& a_oFailure)
 {
     ZEL_TRACE_SCOPE("CZelQueryManager::_getNovixQueryHandler");
-    if (const vxStatus l_hr = createHandler(chooseHandler(a_oDefinition), a_spHandler); vxFailed(l_hr))
+    if (const vxStatus l_iStatus = createHandler(chooseHandler(a_oDefinition), a_spHandler); vxFailed(l_iStatus))
     {
         a_oFailure.code = ResultCode::NoQueryHandler;
-        return l_hr;
+        return l_iStatus;
     }
 
     a_spHandler->setRequestHandler(a_oCaller.requestHandler);
@@ -68,9 +68,9 @@ vxStatus CZelQueryManager::_getOnlyNovixQueryHandler(const IZelQueryDefinition& 
                                                      const CZelQueryCaller& a_oCaller,
                                                      IZelNovixCodeQueryHandlerSP& a_spHandler, CZelFailure& a_oFailure)
 {
-    const vxStatus l_hr = _getNovixQueryHandler(a_oDefinition, a_oCaller, a_spHandler, a_oFailure);
+    const vxStatus l_iStatus = _getNovixQueryHandler(a_oDefinition, a_oCaller, a_spHandler, a_oFailure);
     // A code query goes on without one, so that its run can tell what is missing.
-    return a_oDefinition.isTableQuery() ? l_hr : vxS_OK;
+    return a_oDefinition.isTableQuery() ? l_iStatus : vxS_OK;
 }
 
 vxStatus CZelQueryManager::_getZelQueryHandler(const IZelQueryDefinition& a_oDefinition,
@@ -79,12 +79,12 @@ vxStatus CZelQueryManager::_getZelQueryHandler(const IZelQueryDefinition& a_oDef
     ZEL_TRACE(4, "CZelQueryManager::_getZelQueryHandler --> Enter");
     const vxzel::CZelString& l_sId = a_oDefinition.getQueryId();
     tag_vxGUID l_oClassId;
-    vxStatus l_hr = vxIIDFromString(l_sId, l_oClassId);
-    if (vxFailed(l_hr))
+    vxStatus l_iStatus = vxIIDFromString(l_sId, l_oClassId);
+    if (vxFailed(l_iStatus))
         ZEL_TRACE(1, "_getZelQueryHandler::GetQueryHandler -->invalid classid %s", l_sId);
-    else if (l_hr = vxCreateInstance(l_oClassId, a_spHandler); vxFailed(l_hr))
+    else if (l_iStatus = vxCreateInstance(l_oClassId, a_spHandler); vxFailed(l_iStatus))
         ZEL_TRACE(3, "CZelQueryManager::_getZelQueryHandler --> Failed to create query handler [%s]\n", l_sId);
-    return l_hr;
+    return l_iStatus;
 }
 
 vxStatus CZelQueryManager::initTablesNames(const IZelQueryDefinitionSP& a_spDefinition, CZelFailure& a_oFailure)
