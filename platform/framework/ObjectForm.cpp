@@ -93,7 +93,7 @@ IZelObjectSP readObjectFromSet(const krset& set, const CZelClass& expected)
     std::vector<bool> given(type.getSchemaFields().size());
     for (const auto& [name, value] : set.members())
     {
-        if (name == kClassMember || name == kUidMember || name == kLiveIdMember)
+        if (value->isText() && (name == kClassMember || name == kUidMember || name == kLiveIdMember))
             continue;
         const CZelSchemaField* field = type.findField(name);
         if (!field)

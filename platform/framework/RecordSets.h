@@ -13,8 +13,8 @@ namespace vxzel
 /// False when the text is not XML.
 bool xml2set(std::string_view xml, CkrsetSP& set);
 
-/// The reverse. False when the set is a mere text, or holds a name or a text that XML cannot carry.
-bool set2xml(const krset& set, CZelString& xml);
+/// The reverse. False when the set is a mere text, or holds a name or a text that XML cannot carry: `reason` names it.
+bool set2xml(const krset& set, CZelString& xml, CZelString& reason);
 
 /// What xml2set makes of the object's XML, without the way through the text.
 CkrsetSP zelObject2krset(const IZelObject& object);

@@ -63,6 +63,9 @@ void writeMembers(const krset& set, CXmlElement& element, size_t depth)
     element.children.reserve(set.members().size());
     for (const auto& member : set.members())
     {
+        // The writer could name only the item, and not its list.
+        if (member.name.empty() && member.value->isText() && !vxIsXmlText(member.value->name()))
+            throw CXmlException(vxFormat("XML cannot carry an item of '%s'", element.name));
         if (member.name.starts_with(kAttributeMark) && member.value->isText())
             element.attributes.emplace_back(xmlName(std::string_view(member.name).substr(1)), member.value->name());
         else
@@ -91,7 +94,7 @@ CkrsetSP takeMembers(CXmlElement& element)
 }
 
 template <class Conversion>
-bool succeeds(const char* name, Conversion&& convert)
+bool succeeds(const char* name, CZelString& reason, Conversion&& convert)
 {
     try
     {
@@ -100,7 +103,8 @@ bool succeeds(const char* name, Conversion&& convert)
     }
     catch (const CXmlException& fault)
     {
-        errorMsg(name, fault.getDetails());
+        reason = fault.getDetails();
+        errorMsg(name, reason);
         return false;
     }
 }
@@ -127,12 +131,13 @@ CZelString writeSetAsXml(const krset& set)
 
 bool xml2set(std::string_view xml, CkrsetSP& set)
 {
-    return succeeds("xml2set", [&] { set = readSetFromXml(xml); });
+    CZelString reason;
+    return succeeds("xml2set", reason, [&] { set = readSetFromXml(xml); });
 }
 
-bool set2xml(const krset& set, CZelString& xml)
+bool set2xml(const krset& set, CZelString& xml, CZelString& reason)
 {
-    return succeeds("set2xml", [&] { xml = writeSetAsXml(set); });
+    return succeeds("set2xml", reason, [&] { xml = writeSetAsXml(set); });
 }
 
 } // namespace vxzel

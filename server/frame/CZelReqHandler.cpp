@@ -65,8 +65,9 @@ IZelObjectSP CZelReqHandler::_buildArgumentOrRefuse(const CkrsetSP& a_spSet, con
     {
         if (!a_spSet)
             refuse(ResultCode::MissingPluginCommand, "%s --> Failed to extract Object from command", kProxyName);
-        else if (CZelString l_sXml; !set2xml(*a_spSet, l_sXml))
-            refuse(ResultCode::SetToXmlFailed, "%s --> Failed to convert object from set to XML", kProxyName);
+        else if (CZelString l_sXml, l_sWhy; !set2xml(*a_spSet, l_sXml, l_sWhy))
+            refuse({.code = ResultCode::SetToXmlFailed, .debugText = l_sWhy},
+                   "%s --> Failed to convert object from set to XML", kProxyName);
         else
             return m_spZelClient->createObjectFromXml(l_sXml, a_sType);
     }

@@ -47,8 +47,8 @@ vxStatus CZel2NoviConvReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
     if (!l_bOwned && l_bHasOriginal && l_oBody.text(kTable).empty())
         return refuse(ResultCode::MissingObjectType, "%s --> Failed to extract object table name", kName);
     vxzel::CZelString l_sXml;
-    if (!vxzel::set2xml(*l_spObjectSet, l_sXml))
-        return refuse(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML, kName);
+    if (vxzel::CZelString l_sWhy; !vxzel::set2xml(*l_spObjectSet, l_sXml, l_sWhy))
+        return refuse({.code = ResultCode::SetToXmlFailed, .debugText = l_sWhy}, g_szTRACE_NO_XML, kName);
 
     vxzel::IZelObjectSP l_spObject;
     try

@@ -11,10 +11,10 @@ namespace
 
 constexpr char kUnlock[] = "unlock";
 
-CZelFailure badEntry(ResultCode a_eCode, const char* a_szTrace)
+CZelFailure badEntry(ResultCode a_eCode, const char* a_szTrace, const vxzel::CZelString& a_sWhy = {})
 {
     ZEL_TRACE(1, a_szTrace, "CZelUpdateObjReqHandler::HandleRequest");
-    return {a_eCode};
+    return {.code = a_eCode, .debugText = a_sWhy};
 }
 
 } // namespace
@@ -52,6 +52,7 @@ std::optional<CZelFailure> CZelUpdateObjReqHandler::_storeEntry(const CCommandBo
 
     const auto l_eAfter = l_iUnlock == 1 ? EZelAfterUpdate::Unlock : EZelAfterUpdate::KeepLock;
     vxzel::CZelString l_sXml;
+    vxzel::CZelString l_sWhy;
     vxzel::IZelResultContainerSP l_spResults;
     try
     {
@@ -59,17 +60,17 @@ std::optional<CZelFailure> CZelUpdateObjReqHandler::_storeEntry(const CCommandBo
         if (!l_spClass->isDerivedFrom(vxzelserver::g_szRULEBASE_ENTITY_CLASS))
             m_spObjectStorageManager->updateObject(m_spZelClient->createObjectFromSet(*l_spObjectSet, l_sClassName),
                                                    a_spInput, l_spResults, l_eAfter);
-        else if (vxzel::set2xml(*l_spObjectSet, l_sXml))
+        else if (vxzel::set2xml(*l_spObjectSet, l_sXml, l_sWhy))
             m_spRulebaseStorageManager->updateRulebaseEntity(l_sClassName, l_sXml);
         else
-            return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML);
+            return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML, l_sWhy);
         return std::nullopt;
     }
     catch (const vxzel::CZelException& l_oException)
     {
         // That XML cannot carry the object comes before any other complaint, but is too dear to find out beforehand.
-        if (!vxzel::set2xml(*l_spObjectSet, l_sXml))
-            return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML);
+        if (!vxzel::set2xml(*l_spObjectSet, l_sXml, l_sWhy))
+            return badEntry(ResultCode::SetToXmlFailed, g_szTRACE_NO_XML, l_sWhy);
         return CZelFailure{static_cast<ResultCode>(l_oException.getErrorCode()), l_oException.getErrorCodeAsString(),
                            l_oException.getDetails(), l_oException.getFullDataAsString()};
     }

@@ -56,8 +56,8 @@ protected:
     /// An object as the server receives it.
     vxzel::IZelObjectSP read(const std::string& className, const std::string& json) const
     {
-        std::string xml;
-        EXPECT_TRUE(vxzel::set2xml(*Json::parse(json).set(), xml)) << json;
+        std::string xml, reason;
+        EXPECT_TRUE(vxzel::set2xml(*Json::parse(json).set(), xml, reason)) << reason;
         return client->createObjectFromXml(xml, className);
     }
 

@@ -61,9 +61,9 @@ TEST(XmlSets, ConvertBothWaysWithoutLoss)
                              R"({"$name":"top","inner":{"$name":"not an XML name","a":"1"}})",
                              R"({"$members":[["a","1"],["","2"],["a","3"]]})", "{}", "[]", R"(["a"])"})
     {
-        std::string xml;
+        std::string xml, reason;
         CkrsetSP back;
-        ASSERT_TRUE(set2xml(*Json::parse(json).set(), xml)) << json;
+        ASSERT_TRUE(set2xml(*Json::parse(json).set(), xml, reason)) << json;
         ASSERT_TRUE(xml2set(xml, back)) << xml;
         EXPECT_EQ(Json(back), Json::parse(json));
     }
@@ -71,17 +71,17 @@ TEST(XmlSets, ConvertBothWaysWithoutLoss)
 
 TEST(XmlSets, RefuseWhatXmlCannotCarry)
 {
-    std::string xml;
+    std::string xml, reason;
     for (const char* json : {R"("text")", R"({"a b":"1"})", R"({"a><b":"1"})", R"({"1a":"1"})", R"({"@":"1"})",
                              R"({"a":"\u0001"})", R"({"@a":"\uFFFF"})", R"({"@a":["1"]})", R"({"set:item":"1"})",
                              R"({"a":{"@set:empty":"list"}})", R"({"$members":[["@a","1"],["@a","2"]]})"})
-        EXPECT_FALSE(set2xml(*Json::parse(json).set(), xml)) << json;
-    EXPECT_FALSE(set2xml(*Json::object({{"a", "\xC0\x80"}}).set(), xml));
+        EXPECT_FALSE(set2xml(*Json::parse(json).set(), xml, reason)) << json;
+    EXPECT_FALSE(set2xml(*Json::object({{"a", "\xC0\x80"}}).set(), xml, reason));
 
     const auto crowded = krobj_new();
     for (int i = 0; i < 1000; ++i)
         crowded->append("@a" + std::to_string(i), krobj_newtext(""));
-    EXPECT_FALSE(set2xml(*crowded, xml));
+    EXPECT_FALSE(set2xml(*crowded, xml, reason));
 }
 
 TEST(XmlSets, ShowASchemaReadably)

@@ -88,7 +88,9 @@ TEST_F(Objects, RefusedUpdatesSayWhatIsWrong)
         std::string names;
     } cases[] = {{object("core_router", uid, "r1"), 73, "details", "tier"},
                  {host.with("rank", "high"), 9, "dbg_msg", "rank"},
-                 {host.with("site", "\x01"), 2305, "err_string", ""},
+                 {host.with("site", "\x01"), 2305, "dbg_msg", "site"},
+                 {host.with("tags", Json::parse(R"(["\u0001"])")), 2305, "dbg_msg", "tags"},
+                 {host.with("location", Json::parse(R"({"@class":["host"]})")), 2305, "dbg_msg", "@class"},
                  {host.with("colour", "red"), 8, "dbg_msg", "colour"},
                  {host.with("parent", vxCreateUid()), 70, "details", "parent"},
                  {host.with("name", "taken"), 70, "details", "host 'taken' " + uid},
