@@ -1,11 +1,15 @@
-// What an operation costs is counted in steps of SQLite's virtual machine, which no clock disturbs.
+// What an operation costs is counted in steps of SQLite's virtual machine, which no clock disturbs, and
+// its plans are those that SQLite gives for the statements that it ran.
 
 #include "Fixture.h"
 
 #include <sqlite3.h>
 
+#include <set>
+
 using namespace novix;
 using namespace std::string_literals;
+using namespace testing;
 
 namespace
 {
@@ -13,28 +17,59 @@ namespace
 struct Work
 {
     int steps = 0;
-    int sorts = 0;
+    std::string plans;
 };
 
-Work g_work;
+sqlite3* g_connection = nullptr;
+int g_steps = 0;
+std::set<std::string> g_statements;
 
 int countStatement(unsigned, void*, void* statement, void*)
 {
-    g_work.steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
-    g_work.sorts += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_SORT, 1);
+    g_steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+    g_statements.emplace(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
     return 0;
 }
 
 int watchConnection(sqlite3* connection, char**, const sqlite3_api_routines*)
 {
+    g_connection = connection;
     return sqlite3_trace_v2(connection, SQLITE_TRACE_PROFILE, countStatement, nullptr);
+}
+
+int addPlanLine(void* plans, int columns, char** values, char**)
+{
+    static_cast<std::string*>(plans)->append(values[columns - 1]) += '\n';
+    return 0;
+}
+
+int stepsOf(const std::function<void()>& operation)
+{
+    g_steps = 0;
+    operation();
+    return g_steps;
 }
 
 Work workOf(const std::function<void()>& operation)
 {
-    g_work = {};
-    operation();
-    return g_work;
+    g_statements.clear();
+    Work work{stepsOf(operation)};
+    for (const auto& sql : std::exchange(g_statements, {}))
+        EXPECT_EQ(sqlite3_exec(g_connection, ("EXPLAIN QUERY PLAN " + sql).c_str(), addPlanLine, &work.plans, nullptr),
+                  SQLITE_OK)
+            << sql;
+    return work;
+}
+
+// Reading a whole table, or a whole draft, takes several steps for each of its rows.
+constexpr int kFewSteps = 1500;
+
+void expectLookup(const std::function<void()>& operation)
+{
+    const Work work = workOf(operation);
+    EXPECT_LT(work.steps, kFewSteps);
+    EXPECT_THAT(work.plans, HasSubstr("SEARCH"));
+    EXPECT_THAT(work.plans, Not(ContainsRegex("SCAN (o|t|main|drafts)|tbl=\\?\\)")));
 }
 
 #ifdef __OPTIMIZE__
@@ -63,8 +98,6 @@ protected:
 
     static void checkLookups(Client& client)
     {
-        // Reading a whole table, or a whole draft, takes several steps for each of its rows.
-        constexpr int kFewSteps = 1500;
         const std::string parent = "parent\\Uid = '" + uidOf("h20") + "'";
         const std::pair<std::string, size_t> cases[] = {
             {"Uid = '" + uidOf("h25") + "'", 1},
@@ -81,11 +114,10 @@ protected:
         {
             const CSelection selection{"hosts", condition};
             const CSelection count{"hosts", condition, {}, {}, true};
-            Names names;
-            EXPECT_LT(workOf([&] { names = namesOf(client.transaction.Query({{selection}})); }).steps, kFewSteps)
-                << condition;
-            EXPECT_LT(workOf([&] { client.transaction.Query({{count}}); }).steps, kFewSteps) << condition;
-            EXPECT_EQ(names.size(), rows) << condition;
+            SCOPED_TRACE(condition);
+            const size_t expected = rows;
+            expectLookup([&] { EXPECT_EQ(namesOf(client.transaction.Query({{selection}})).size(), expected); });
+            expectLookup([&] { client.transaction.Query({{count}}); });
         }
 
         CObj object;
@@ -93,11 +125,13 @@ protected:
             [&] { client.get("h25"); },
             [&] { client.transaction.Get(object, "hosts", "h25"); },
             [&] { client.transaction.ComplyWithQuery(uidOf("h25"), "active", {}); },
-            [&] { client.remove("h25"); },
-            [&] { client.abort(); },
+            [&] {
+                client.remove("h25");
+                client.abort();
+            },
         };
         for (const auto& operation : operations)
-            EXPECT_LT(workOf(operation).steps, kFewSteps) << &operation - operations;
+            expectLookup(operation);
 
         for (const auto* condition : {"", "active = 'true'"})
             for (const auto& order : {CQuery{{{"hosts", condition}}},
@@ -107,7 +141,7 @@ protected:
                 const Work page = workOf([&] {
                     client.transaction.Query({order.selections, order.directions, 20, 10});
                 });
-                EXPECT_EQ(page.sorts, 0) << condition;
+                EXPECT_THAT(page.plans, AllOf(HasSubstr("SEARCH"), Not(HasSubstr("TEMP B-TREE")))) << condition;
                 EXPECT_LT(page.steps, kFewSteps) << condition;
             }
     }
@@ -127,11 +161,11 @@ TEST_F(Plans, UseAnIndexWithAndWithoutADraft)
     Client bob(*server, "bob");
     const Listener listener(*ann.database, &ann);
     putHosts(bob, 50, 51);
-    EXPECT_LT(workOf([&] { bob.save(); }).steps, 1000);
+    EXPECT_LT(stepsOf([&] { bob.save(); }), 1000);
 
     ASSERT_EQ(ann.save(), vxS_OK);
     checkLookups(ann);
 
     restart();
-    EXPECT_LT(workOf([&] { server->Open(""); }).steps, 1000);
+    EXPECT_LT(stepsOf([&] { server->Open(""); }), 1000);
 }
