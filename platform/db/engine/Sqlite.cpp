@@ -169,13 +169,25 @@ void Connection::transact(const std::function<void()>& work)
         fail(NOVI_E_STORAGE, "The database file %s is damaged, and is no longer written to", m_path);
 
     execute("BEGIN");
-    // After some failures SQLite has already rolled back.
-    const ScopeExit rollBack([&] {
+    bool isCommitting = false;
+    ScopeExit undo([&] {
+        // After some failures SQLite has already rolled back.
         if (!sqlite3_get_autocommit(m_handle))
             execute("ROLLBACK");
+        if (isCommitting && !m_isDamaged)
+            overwriteFailedCommit();
     });
     work();
+    isCommitting = true;
     execute("COMMIT");
+    undo.dismiss();
+}
+
+void Connection::overwriteFailedCommit()
+{
+    // When only the sync failed, the whole commit is in the log, where the recovery from a crash would find it.
+    // The next write takes its place there, even one that changes nothing.
+    executeScript(vxFormat("PRAGMA user_version = %d", integer("PRAGMA user_version")));
 }
 
 void Connection::trustFile()

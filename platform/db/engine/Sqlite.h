@@ -138,6 +138,7 @@ private:
 
     static void callRowFunction(sqlite3_context* context, int, sqlite3_value** arguments);
 
+    void overwriteFailedCommit();
     Statement prepare(std::string_view sql, bool isGenerated);
     void check(int result);
 

@@ -37,6 +37,7 @@ public:
     /// So many writes and syncs succeed, and all later ones fail. None fails while it is negative.
     int successesLeft = -1;
     bool crashes = false;
+    bool failsSyncs = false;
     int syncs = 0;
     int writes = 0;
 
@@ -55,7 +56,7 @@ private:
         };
         methods.xSync = [](sqlite3_file* to, int kind) {
             ++s_disk->syncs;
-            return s_disk->fails() ? SQLITE_IOERR_FSYNC : s_disk->m_sync(to, kind);
+            return s_disk->fails() || s_disk->failsSyncs ? SQLITE_IOERR_FSYNC : s_disk->m_sync(to, kind);
         };
         file->pMethods = &methods;
         return result;
@@ -193,6 +194,49 @@ TEST_F(FilesOnAFaultyDisk, HoldAllOfASaveOrNothingAfterACrash)
         EXPECT_TRUE(isSaved || status != 0);
         EXPECT_EQ(bob.select(""), (Names{isSaved ? "new" : "gate", "old"})) << moment;
     }
+}
+
+TEST_F(FilesOnAFaultyDisk, HoldNothingOfASaveThatFailedJustBeforeACrash)
+{
+    restart();
+    if (::fork() == 0)
+    {
+        Client ann(*server, "ann");
+        ann.put("host", "earlier");
+        ann.save();
+        draftChanges(ann);
+        failsSyncs = true;
+        ::_exit(ann.save() == NOVI_E_STORAGE ? 0 : 1);
+    }
+    int status = -1;
+    ::wait(&status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Client(*server, "bob").select(""), (Names{"earlier", "gate", "old"}));
+}
+
+TEST_F(Files, WithADamagedPageFailWhatNeedsItAndAreNoLongerWritten)
+{
+    {
+        Client ann(*server, "ann");
+        for (int i = 0; i < 100; ++i)
+            ann.put("host", "h" + std::to_string(i), {{"comments", std::string(300, 'x') + std::to_string(i)}});
+        ann.save();
+    }
+    restart();
+    constexpr size_t kPage = 4096;
+    std::string content = folder.read(kFile);
+    content.replace(content.find(std::string(300, 'x') + "50") / kPage * kPage, kPage, kPage, '\0');
+    folder.write(kFile, content);
+    {
+        Client ann(*server, "ann");
+        EXPECT_EQ(failureOf([&] { ann.select(""); }), NOVI_E_STORAGE);
+        EXPECT_EQ(ann.select("rank = 3"), Names{"old"});
+        ann.put("host", "new");
+        EXPECT_EQ(ann.save(), NOVI_E_STORAGE);
+        EXPECT_THAT(ann.reason, HasSubstr("damaged"));
+    }
+    restart();
+    EXPECT_TRUE(folder.read(kFile) == content);
 }
 
 TEST_F(Files, ThatAreDamagedOrForeignAreRefusedAndLeftAlone)
