@@ -28,7 +28,8 @@ CFieldValue fieldOf(const CObj& object, const std::string& name)
 {
     if (name == g_szNOVI_NAME && !object.GetName().empty())
         return object.GetName();
-    if (vxEqualsIgnoringCase(name, g_szNOVI_REFUID))
+    const auto* definition = object.GetClassDefinition();
+    if (novix::NamesTheUid(name, definition && definition->FindField(name)))
         return object.GetObjectUid();
     const CFieldValue& value = object.GetField(name);
     const auto* items = std::get_if<novix::CCont>(&value);

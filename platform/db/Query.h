@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Text.h"
 #include "db/Object.h"
 
 #include <optional>
@@ -18,6 +19,13 @@ enum class EConditionForm
 
 /// The field of a counted row that holds its count, an unsigned 64-bit number.
 inline constexpr char g_szCOUNT_FIELD[] = "count";
+
+/// Whether the last step of a path means the object's UID: `Uid` does, and so does another spelling that is no field.
+inline bool NamesTheUid(std::string_view step, bool isField)
+{
+    constexpr std::string_view kUid = "Uid";
+    return isField ? step == kUid : vxEqualsIgnoringCase(step, kUid);
+}
 
 /// The rows that one table gives to a query. Paths are written as on the left side of a condition.
 struct CSelection

@@ -2,6 +2,7 @@
 
 #include "base/MemberNames.h"
 #include "base/Text.h"
+#include "db/Query.h"
 #include "db/engine/Failure.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace
 {
 
 constexpr size_t kMaxSteps = kMaxNesting + 2;
-
-bool isUidStep(std::string_view step)
-{
-    return vxEqualsIgnoringCase(step, g_szNOVI_REFUID);
-}
 
 } // namespace
 
@@ -89,13 +85,15 @@ Path Path::get(const View& view, std::string_view table, std::string_view text)
 
 Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLast)
 {
-    if (isLast && (scope.table || !scope.targets.empty()) && (step == g_szNOVI_NAME || isUidStep(step)))
+    const auto fields = scope.fieldsNamed(step, m_view->classes());
+    m_endsInUid = NamesTheUid(step, !fields.empty());
+    if (isLast && (scope.table || !scope.targets.empty()) && (step == g_szNOVI_NAME || m_endsInUid))
     {
         m_kinds.set(kText);
         if (scope.table)
-            m_column = isUidStep(step) ? Column::Uid : Column::Name;
+            m_column = m_endsInUid ? Column::Uid : Column::Name;
         // The row has its name and UID in columns, and a reference holds its target's UID itself.
-        if (scope.table || (isUidStep(step) && scope.owned.empty()))
+        if (scope.table || (m_endsInUid && scope.owned.empty()))
             return {};
     }
 
@@ -105,7 +103,7 @@ Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLas
     m_endsInWeakReference = false;
 
     Scope next;
-    for (const auto* field : scope.fieldsNamed(step, m_view->classes()))
+    for (const auto* field : fields)
     {
         if (field->type == EFieldValueType::Object)
             next.owned.insert(field->className);
@@ -180,7 +178,7 @@ bool Path::anyIn(const CObj& object, size_t step, Walk& walk) const
     {
         if (name == g_szNOVI_NAME)
             return walk.visit(object.GetName());
-        if (isUidStep(name))
+        if (m_endsInUid)
             return walk.visit(object.GetObjectUid());
     }
     return anyIn(object.GetField(name), step + 1, walk);

@@ -87,6 +87,7 @@ private:
     /// Unset for a name or a UID.
     std::optional<EFieldValueType> m_type;
     bool m_leavesObject = false;
+    bool m_endsInUid = false;
     bool m_endsInWeakReference = false;
 };
 

@@ -35,6 +35,7 @@ std::vector<CClassDefinition> sampleClasses()
              "groups",
              true,
              {{"site"},
+              {"uid", Type::UInt32},
               {.name = "members", .type = Type::Reference, .isContainer = true, .className = "host"},
               {.name = "exit", .type = Type::Reference, .isWeak = true, .className = "gateway"}}}};
 }

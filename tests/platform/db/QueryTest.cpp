@@ -131,6 +131,7 @@ TEST_P(Queries, SelectTheSameRowsInBothForms)
         {"name < 'a'", "D"},
         {"name IN {'c','a','gone'}", "ac"},
         {"Uid = '" + uidOf("b") + "'", "b"},
+        {"uid = '" + uidOf("b") + "'", "b"},
         {"Uid = '" + uidOf("g") + "'", ""},
         {"rank > '9'", "a"},
         {"rank < 10", "bc"},
@@ -175,6 +176,14 @@ TEST_P(Queries, SelectTheSameRowsInBothForms)
     EXPECT_EQ(client.select("members\\Uid = '" + uidOf("c") + "'", "groups"), Names{"g"});
     EXPECT_EQ(client.select("members = '" + uidOf("gone") + "' OR @members\\name = 'gone'", "groups"), Names{});
     EXPECT_EQ(client.select("members = '" + uidOf("gone") + "'", "groups"), Names{});
+}
+
+TEST_P(Queries, TellAFieldCalledUidFromTheUid)
+{
+    client.put("group", "staff", {{"uid", 1000U}});
+    client.put("host", "e", {{"peers", CCont{refTo("staff")}}});
+    EXPECT_EQ(client.select("uid = 1000 AND Uid = '" + uidOf("staff") + "'", "groups"), Names{"staff"});
+    EXPECT_EQ(client.select("@peers\\uid > 999"), Names{"e"});
 }
 
 TEST_P(Queries, MatchPatternsInTheSecondFormOnly)
