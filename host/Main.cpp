@@ -1,6 +1,7 @@
 #include "base/Messages.h"
 #include "base/Trace.h"
 #include "host/Daemon.h"
+#include "host/MainLoop.h"
 
 #include <CLI/CLI.hpp>
 #include <asio/io_context.hpp>
@@ -39,7 +40,7 @@ void serve(const std::string& stateFolder, int traceLevel)
     g_traceLevel = traceLevel;
 
     std::cout << "ready on " << daemon.socketPath() << std::endl;
-    loop.context().run();
+    runMainLoop(loop);
 }
 
 } // namespace
