@@ -52,9 +52,9 @@ protected:
                 this->m_spNotificationManager->unsubscribeFromNotifications(this->getClientSet(), a_oResult.liveId);
         });
         putRulebase(*a_spReply, a_oResult);
-        const vxStatus l_nStatus = commitAndSendObject(std::move(a_spReply));
+        const vxStatus l_iStatus = commitAndSendObject(std::move(a_spReply));
         l_oUnsubscribe.dismiss();
-        return l_nStatus;
+        return l_iStatus;
     }
 
 private:

@@ -5,7 +5,6 @@
 #include "IZelOSMPreObjectUpdateTriggerHandler.h"
 #include "IZelRulebaseStorageManager.h"
 
-#include <map>
 #include <set>
 
 namespace vxzelserver
@@ -63,8 +62,8 @@ private:
     using Object = vxzel::IZelObjectSP;
     using Objects = std::vector<Object>;
     using Uids = std::set<CZelString>;
-    /// The copies that are being made, by the UID of their source.
-    using Clones = std::map<CZelString, Object>;
+
+    struct Cloning;
 
     /// A placement to be made.
     struct NewChild
@@ -100,7 +99,8 @@ private:
     Object _getOwnerRulebase(const Object& a_spEli);
     Object _createEntity(const Object& a_spRulebase, EZelEntityType a_eType);
     void _saveObject(const Object& a_spObject, bool a_bNew);
-    void _lockRulebase(const Object& a_spRulebase);
+    /// Locks a rulebase, or the root entity that stands for its content, until the draft ends.
+    void _lockRulebase(const Object& a_spObject);
 
     // Queries
     vxzel::CZelVectObjectContainerSP _executeQuery(const CZelQueryRequest& a_oRequest);
@@ -155,10 +155,12 @@ private:
     Objects _getInstancesDownstream(const Object& a_spEli);
     /// The placements of the same entity that stand under any of those, in key order.
     Objects _getMirrors(const Object& a_spEli);
+    /// Keeps other drafts from changing or attaching the shared section that holds the placement.
+    void _lockSharedContent(const Object& a_spEli);
     void _mirrorAddInSharedSectionUsers(const NewChild& a_oAdded);
     void _mirrorMoveInSharedSectionUsers(const Object& a_spEli, std::uint32_t a_uIndex);
     void _mirrorDeleteInSharedSectionUsers(const Object& a_spEli);
-    void _collectLosses(const Object& a_spEli, Losses& a_oLosses);
+    void _collectLosses(const Object& a_spEli, Losses& a_oLosses, size_t a_uDepth);
     Objects _getSurplusMirrors(const Object& a_spEli, const Uids& a_oGone);
 
     // Events. Each takes the placement as it is stored, and goes to the subscribers of its rulebase.
@@ -174,10 +176,11 @@ private:
     Object _createRulebase(const CZelString& a_sClassName);
     /// Stores a new rulebase and answers its root.
     Object _saveWithRoot(const Object& a_spRulebase);
-    Object _cloneRulebase(const CZelString& a_sUid, CZelBaseReqHandler* a_pHandler, Clones& a_oClones);
-    void _cloneTree(const Object& a_spSource, const Object& a_spNewRoot, CZelBaseReqHandler* a_pHandler,
-                    Clones& a_oClones);
-    void _cloneSubRulebases(const Object& a_spRule, CZelBaseReqHandler* a_pHandler, Clones& a_oClones);
+    Object _cloneRulebase(const CZelString& a_sUid, CZelBaseReqHandler* a_pHandler);
+    /// Answers the copy of a rulebase. A new one has only its root, and waits to be filled.
+    Object _beginClone(const CZelString& a_sUid, Cloning& a_oCloning);
+    void _cloneTree(const Objects& a_vSourceElis, const Object& a_spNewRoot, Cloning& a_oCloning);
+    void _cloneSubRulebases(const Object& a_spSourceEli, const Object& a_spRule, Cloning& a_oCloning);
     bool _isSubRulebaseReference(const vxzel::IZelSchemaField& a_oField) const;
     void _deleteRulebase(const Object& a_spRulebase);
 

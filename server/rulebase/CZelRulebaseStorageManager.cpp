@@ -60,16 +60,16 @@ void CZelRulebaseStorageManager::_saveObject(const Object& a_spObject, bool a_bN
 
 // Storing the object unchanged takes its lock in the way that is needed here: a command that fails gives it back, and
 // no unlock opens it to others before the draft ends.
-void CZelRulebaseStorageManager::_lockRulebase(const Object& a_spRulebase)
+void CZelRulebaseStorageManager::_lockRulebase(const Object& a_spObject)
 {
     try
     {
-        _saveObject(a_spRulebase, false);
+        _saveObject(a_spObject, false);
     }
     catch (const vxzel::CZelException& l_oException)
     {
         vxzel::errorMsgWithThrow("CZelRulebaseStorageManager::_lockRulebase", vxzel::EZelExceptionCode::RulebaseRefusal,
-                                 "Failed to lock rulebase", a_spRulebase->getUid(), l_oException.getUserMessage());
+                                 "Failed to lock rulebase", a_spObject->getUid(), l_oException.getUserMessage());
     }
 }
 

@@ -112,7 +112,10 @@ void CZelRulebaseStorageManager::setEntityEnabled(const CZelString& a_sEliUid, b
 
     Objects l_vElis;
     if (_isSharedSection(_getOwnerRulebase(l_spGiven)))
+    {
+        _lockSharedContent(l_spGiven);
         l_vElis = _isMirrored(l_spGiven) ? _getMirrors(l_spGiven) : _getPlacementsElsewhere(l_spGiven);
+    }
     l_vElis.push_back(l_spGiven);
 
     m_bSelfNotification = true;

@@ -4,13 +4,26 @@
 
 #include <algorithm>
 
-// An attach that would close a ring of shared sections is refused, but two drafts that attach different pairs can still
-// close a long one when both are saved. So every walk here ends by itself.
+// An attach that would close a ring of shared sections is refused, but a client can still close one by storing
+// placements itself. So every walk here ends by itself.
 
 namespace vxzelserver
 {
 
 using vxzel::IZelObjectSP;
+
+namespace
+{
+
+/// Additions and deletions are handed on by recursion, one level for each shared section on the way.
+void checkDepth(const char* a_szName, size_t a_uDepth)
+{
+    constexpr size_t kMaxDepth = 200;
+    if (a_uDepth > kMaxDepth)
+        throwRefusal(a_szName, "Shared sections are nested too deeply");
+}
+
+} // namespace
 
 IZelObjectSP CZelRulebaseStorageManager::_getInstanceSource(const Object& a_spEli)
 {
@@ -80,10 +93,18 @@ std::vector<IZelObjectSP> CZelRulebaseStorageManager::_getMirrors(const Object& 
     return l_vMirrors;
 }
 
+// An attach stores the root entity too. An instance made in another draft would miss this change for good.
+void CZelRulebaseStorageManager::_lockSharedContent(const Object& a_spEli)
+{
+    _lockRulebase(_getReferencedObject(_getPathToRoot(a_spEli).back(), g_szENTITY));
+}
+
 void CZelRulebaseStorageManager::_mirrorAddInSharedSectionUsers(const NewChild& a_oAdded)
 {
     Uids l_oUpstream = a_oAdded.upstream;
     l_oUpstream.insert(a_oAdded.owner->getUid());
+    checkDepth("CZelRulebaseStorageManager::_mirrorAddInSharedSectionUsers", l_oUpstream.size());
+    _lockSharedContent(a_oAdded.parent);
 
     m_bSelfNotification = true;
     for (const auto& l_spInstance : _getInstances(a_oAdded.parent))
@@ -102,6 +123,7 @@ void CZelRulebaseStorageManager::_mirrorAddInSharedSectionUsers(const NewChild& 
 
 void CZelRulebaseStorageManager::_mirrorMoveInSharedSectionUsers(const Object& a_spEli, std::uint32_t a_uIndex)
 {
+    _lockSharedContent(a_spEli);
     m_bSelfNotification = true;
     for (const auto& l_spMirror : _getMirrors(a_spEli))
     {
@@ -114,8 +136,9 @@ void CZelRulebaseStorageManager::_mirrorMoveInSharedSectionUsers(const Object& a
 // Everything is found before anything is deleted, while originals and mirrors can still be told apart.
 void CZelRulebaseStorageManager::_mirrorDeleteInSharedSectionUsers(const Object& a_spEli)
 {
+    _lockSharedContent(a_spEli);
     Losses l_oLosses;
-    _collectLosses(a_spEli, l_oLosses);
+    _collectLosses(a_spEli, l_oLosses, 1);
 
     m_bSelfNotification = true;
     for (const auto& l_spLost : l_oLosses.placements)
@@ -123,7 +146,7 @@ void CZelRulebaseStorageManager::_mirrorDeleteInSharedSectionUsers(const Object&
     m_bSelfNotification = false;
 }
 
-void CZelRulebaseStorageManager::_collectLosses(const Object& a_spEli, Losses& a_oLosses)
+void CZelRulebaseStorageManager::_collectLosses(const Object& a_spEli, Losses& a_oLosses, size_t a_uDepth)
 {
     // The top comes first, so that the instances of a root go in one piece.
     Objects l_vSubtree = _getSubtree(a_spEli);
@@ -132,6 +155,7 @@ void CZelRulebaseStorageManager::_collectLosses(const Object& a_spEli, Losses& a
     if (!_isSharedSection(_getOwnerRulebase(a_spEli)))
         return;
 
+    checkDepth("CZelRulebaseStorageManager::_collectLosses", a_uDepth);
     for (const auto& l_spEli : l_vSubtree)
     {
         for (const auto& l_spLost :
@@ -139,7 +163,7 @@ void CZelRulebaseStorageManager::_collectLosses(const Object& a_spEli, Losses& a
         {
             if (a_oLosses.gone.contains(l_spLost->getUid()))
                 continue;
-            _collectLosses(l_spLost, a_oLosses);
+            _collectLosses(l_spLost, a_oLosses, a_uDepth + 1);
             a_oLosses.placements.push_back(l_spLost);
         }
     }

@@ -4,6 +4,8 @@
 #include "RulebaseModel.h"
 #include "vxzel_internal_utils.h"
 
+#include <map>
+
 namespace vxzelserver
 {
 
@@ -13,6 +15,10 @@ namespace
 {
 
 constexpr auto kIncompatibleType = "Incompatible Rulebase type";
+constexpr auto kClone = "CZelRulebaseStorageManager::_cloneRulebase";
+
+/// Every reference gets a copy of its own, so a few rulebases that each refer twice to the next ask for billions.
+constexpr size_t kMaxCopiesPerReference = 200;
 
 void traceEli(const IZelObjectSP& a_spEli)
 {
@@ -20,6 +26,38 @@ void traceEli(const IZelObjectSP& a_spEli)
 }
 
 } // namespace
+
+/// The state of one clone command. Sub-rulebases wait their turn here, since a chain of them may be of any length.
+struct CZelRulebaseStorageManager::Cloning
+{
+    struct Job
+    {
+        Object source;
+        Object copy;
+        Object newRoot;
+        /// How many rulebases lead down to it.
+        size_t depth = 0;
+    };
+
+    std::vector<Job> pending;
+    /// The UIDs of the source that is being copied and of those that lead down to it, outermost first.
+    CZelStrings path;
+    std::map<CZelString, Object> copiesOnPath;
+    /// By the UID of a rule's placement and the name of its field.
+    std::map<std::pair<CZelString, CZelString>, size_t> timesFollowed;
+
+    /// Takes the latest job, and makes the path lead to it.
+    Job next()
+    {
+        Job l_oJob = std::move(pending.back());
+        pending.pop_back();
+        for (; path.size() > l_oJob.depth; path.pop_back())
+            copiesOnPath.erase(path.back());
+        path.push_back(l_oJob.source->getUid());
+        copiesOnPath.emplace(path.back(), l_oJob.copy);
+        return l_oJob;
+    }
+};
 
 IZelObjectSP CZelRulebaseStorageManager::_getOrderedRulebase(const char* a_szName, const CZelString& a_sUid)
 {
@@ -69,34 +107,38 @@ CZelRulebaseResult CZelRulebaseStorageManager::cloneRulebase(const CZelString& a
     constexpr auto kName = "CZelRulebaseStorageManager::cloneRulebase";
     ZEL_TRACE_SCOPE(kName);
     ZEL_TRACE(3, "%s: uid = %s", kName, a_sUid);
-
-    Clones l_oClones;
-    return getRulebase(_cloneRulebase(a_sUid, a_pHandler, l_oClones)->getUid(), a_bLive, a_pHandler);
+    return getRulebase(_cloneRulebase(a_sUid, a_pHandler)->getUid(), a_bLive, a_pHandler);
 }
 
-IZelObjectSP CZelRulebaseStorageManager::_cloneRulebase(const CZelString& a_sUid, CZelBaseReqHandler* a_pHandler,
-                                                        Clones& a_oClones)
+IZelObjectSP CZelRulebaseStorageManager::_cloneRulebase(const CZelString& a_sUid, CZelBaseReqHandler* a_pHandler)
 {
-    // Rulebases that refer to each other in a cycle give copies that do.
-    if (const auto l_itClone = a_oClones.find(a_sUid); l_itClone != a_oClones.end())
-        return l_itClone->second;
-
-    const auto l_spSource = _getOrderedRulebase("CZelRulebaseStorageManager::_cloneRulebase", a_sUid);
-    auto l_spCopy = l_spSource->copy();
-    const auto l_spRoot = _saveWithRoot(l_spCopy);
-
-    a_oClones.emplace(a_sUid, l_spCopy);
-    _cloneTree(l_spSource, l_spRoot, a_pHandler, a_oClones);
-    a_oClones.erase(a_sUid);
+    Cloning l_oCloning;
+    auto l_spCopy = _beginClone(a_sUid, l_oCloning);
+    while (!l_oCloning.pending.empty())
+    {
+        const auto l_oJob = l_oCloning.next();
+        _cloneTree(_getRulebaseEliObjects(l_oJob.source, a_pHandler)->getObjects(), l_oJob.newRoot, l_oCloning);
+    }
     return l_spCopy;
 }
 
-void CZelRulebaseStorageManager::_cloneTree(const Object& a_spSource, const Object& a_spNewRoot,
-                                            CZelBaseReqHandler* a_pHandler, Clones& a_oClones)
+IZelObjectSP CZelRulebaseStorageManager::_beginClone(const CZelString& a_sUid, Cloning& a_oCloning)
+{
+    // Rulebases that refer to each other in a cycle give copies that do.
+    if (const auto l_itCopy = a_oCloning.copiesOnPath.find(a_sUid); l_itCopy != a_oCloning.copiesOnPath.end())
+        return l_itCopy->second;
+
+    const auto l_spSource = _getOrderedRulebase(kClone, a_sUid);
+    auto l_spCopy = l_spSource->copy();
+    a_oCloning.pending.push_back({l_spSource, l_spCopy, _saveWithRoot(l_spCopy), a_oCloning.path.size()});
+    return l_spCopy;
+}
+
+void CZelRulebaseStorageManager::_cloneTree(const Objects& a_vSourceElis, const Object& a_spNewRoot,
+                                            Cloning& a_oCloning)
 {
     std::map<CZelString, Objects> l_moChildren;
-    const auto l_spElis = _getRulebaseEliObjects(a_spSource, a_pHandler);
-    for (const auto& l_spEli : l_spElis->getObjects())
+    for (const auto& l_spEli : a_vSourceElis)
     {
         traceEli(l_spEli);
         l_moChildren[textOf(l_spEli, g_szPARENT_ELI)].push_back(l_spEli);
@@ -116,7 +158,7 @@ void CZelRulebaseStorageManager::_cloneTree(const Object& a_spSource, const Obje
         {
             const auto l_spEntity = copyEntity(_getReferencedObject(l_spEli, g_szENTITY));
             if (_isRuleEli(l_spEli))
-                _cloneSubRulebases(l_spEntity, a_pHandler, a_oClones);
+                _cloneSubRulebases(l_spEli, l_spEntity, a_oCloning);
             const auto l_oPlaced =
                 _addChildEntity({.type = _isRuleEli(l_spEli) ? EZelEntityType::Rule : EZelEntityType::Section,
                                  .owner = l_spOwner,
@@ -130,16 +172,18 @@ void CZelRulebaseStorageManager::_cloneTree(const Object& a_spSource, const Obje
     }
 }
 
-void CZelRulebaseStorageManager::_cloneSubRulebases(const Object& a_spRule, CZelBaseReqHandler* a_pHandler,
-                                                    Clones& a_oClones)
+void CZelRulebaseStorageManager::_cloneSubRulebases(const Object& a_spSourceEli, const Object& a_spRule,
+                                                    Cloning& a_oCloning)
 {
     const auto l_spClass = a_spRule->getClassInfo();
     for (const auto* l_pField : l_spClass->getFields())
     {
         const auto& l_sField = l_pField->getName();
-        if (_isSubRulebaseReference(*l_pField) && !a_spRule->getFieldValue(l_sField).isNil())
-            a_spRule->setFieldValue(l_sField,
-                                    _cloneRulebase(textOf(a_spRule, l_sField), a_pHandler, a_oClones)->getRef());
+        if (!_isSubRulebaseReference(*l_pField) || a_spRule->getFieldValue(l_sField).isNil())
+            continue;
+        if (++a_oCloning.timesFollowed[{a_spSourceEli->getUid(), l_sField}] > kMaxCopiesPerReference)
+            throwRefusal(kClone, "Too many copies of a sub-rulebase");
+        a_spRule->setFieldValue(l_sField, _beginClone(textOf(a_spRule, l_sField), a_oCloning)->getRef());
     }
 }
 

@@ -2,12 +2,20 @@
 
 #include "base/Guid.h"
 
+#include <sys/resource.h>
+
 using testing::ElementsAre;
 
 namespace
 {
 
 constexpr auto kAllPlacements = "SELECT * AS entity_local_instance FROM rulebase_entity_local_instance_table";
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kLongChain = 60;
+#else
+constexpr int kLongChain = 500;
+#endif
 
 class Rulebases : public RulebaseTest
 {
@@ -26,6 +34,20 @@ protected:
     </xs:sequence></xs:extension></xs:complexContent>
   </xs:complexType>
 </xs:schema>)");
+    }
+
+    /// Policies that each refer to the next in `width` rules; answers the first.
+    std::string makeChain(int length, int width)
+    {
+        std::string next = editor->createPolicy().uid;
+        for (int i = 1; i < length; ++i)
+        {
+            const Rulebase policy = editor->createPolicy();
+            for (int k = 0; k < width; ++k)
+                editor->update(editor->tryAdd(policy.root, "rule", 0)["object"]["data"].with("sub_policy", next));
+            next = policy.uid;
+        }
+        return next;
     }
 };
 
@@ -222,4 +244,21 @@ TEST_F(Rulebases, ThatReferToEachOtherAreClonedAndTracedOnce)
     EXPECT_NE(subCopy.uid, sub.uid);
     EXPECT_EQ(subCopy["up"].data["sub_policy"], copy.uid);
     EXPECT_EQ(editor->query("SELECT name FROM rulebases").size(), 4U);
+}
+
+TEST_F(Rulebases, InALongChainAreClonedOnASmallStack)
+{
+    const std::string first = makeChain(kLongChain, 1);
+    const rlimit stack{192 * 1024, 192 * 1024};
+    ASSERT_EQ(prlimit(daemon.pid(), RLIMIT_STACK, &stack, nullptr), 0);
+    editor->clone(first);
+    EXPECT_EQ(editor->query("SELECT name FROM rulebases").size(), 2U * kLongChain);
+}
+
+TEST_F(Rulebases, AreClonedForEachReferenceButNotWithoutEnd)
+{
+    editor->clone(makeChain(3, 2));
+    EXPECT_EQ(editor->query("SELECT name FROM rulebases").size(), 3U + 7U);
+    EXPECT_THAT(editor->call("create_rulebase", Json::object({{"param_2", makeChain(30, 2)}, {"is_clone", "true"}})),
+                IsRefusal("Too many copies"));
 }

@@ -174,26 +174,56 @@ TEST_F(SharedSections, NeverContainThemselves)
         EXPECT_THAT(editor->tryShared("attach", outer.uid, 0, Texts{user}), IsRefusal("cannot contain itself"));
 }
 
-TEST_F(SharedSections, InARingThatTwoDraftsClosedAreMirroredOnce)
+TEST_F(SharedSections, AreNotAttachedWhileAnotherDraftChangesThem)
 {
-    const Rulebase second = editor->createShared("T"), third = editor->createShared("U"),
-                   fourth = editor->createShared("V");
-    editor->attach(second, third);
-    editor->attach(fourth, *section);
+    const Rulebase inner = editor->createShared("I"), other = editor->createPolicy();
+    const Placed empty = editor->addSection(section->root, 2, "s");
     editor->save();
 
+    const std::function<void()> changes[] = {[&] { editor->addSection(section->root, 0, "t"); },
+                                             [&] { editor->move(a.uid(), section->root, 2); },
+                                             [&] { editor->shared("setEnabled", a.uid(), "false"); },
+                                             [&] { editor->deleteChild(empty.uid()); },
+                                             [&] { editor->attach(inner, *section); },
+                                             [&] { editor->shared("delete", section->uid); }};
     Editor rival(daemon);
+    for (const auto& change : changes)
+    {
+        change();
+        EXPECT_THAT(rival.tryShared("attach", section->uid, 0, Texts{other.uid}), IsRefusal("locked"));
+        editor->must("rollback_session");
+    }
+
+    rival.attach(*section, other);
+    EXPECT_THAT(editor->tryAdd(section->root, "section", 0), IsRefusal("Failed to lock rulebase"));
+}
+
+TEST_F(SharedSections, HandNothingOnThroughAnEndlessChain)
+{
+    // Forged instances have no mirrors, which makes the chain cheap to build.
+    std::string inner = section->placements.at(0).entity();
+    for (int i = 0; i < 200; ++i)
+    {
+        const Rulebase outer = editor->createPolicy("shared_policy");
+        editor->update(editor->tryAdd(outer.root, "section", 0)["object"]["entity"].with("entity", inner));
+        inner = outer.placements.at(0).entity();
+    }
+    EXPECT_THAT(editor->tryAdd(section->root, "rule", 0), IsRefusal("nested too deeply"));
+}
+
+TEST_F(SharedSections, InARingThatAClientHasClosedAreMirroredOnce)
+{
+    const Rulebase second = editor->createShared("T");
+    const Placed forged = editor->addSection(section->root, 2, "s");
     editor->attach(*section, second);
-    rival.attach(third, fourth);
-    editor->save();
-    rival.save();
+    editor->set(forged.uid(), "entity", second.placements.at(0).entity());
 
     const Placed c = editor->addRule(section->root, 0, "c");
     editor->move(c.uid(), section->root, 1);
     const auto placements = [&] {
         return editor->shared("whereUsed", {}, {}, Texts{c.entity()})["parentRulebases"][c.entity()].size();
     };
-    EXPECT_EQ(placements(), 5U);
+    EXPECT_EQ(placements(), 3U);
     editor->deleteChild(c.uid());
     EXPECT_EQ(placements(), 0U);
 
