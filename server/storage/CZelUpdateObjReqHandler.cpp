@@ -4,7 +4,6 @@
 #include "IZelRulebaseStorageManager.h"
 #include "StorageCommands.h"
 #include "framework/RecordSets.h"
-#include "vxzel_internal_utils.h"
 
 namespace
 {
@@ -56,10 +55,10 @@ std::optional<CZelFailure> CZelUpdateObjReqHandler::_storeEntry(const CCommandBo
     vxzel::IZelResultContainerSP l_spResults;
     try
     {
-        const auto l_spClass = smartPointerCast<vxzel::CZelClient>(m_spZelClient)->getClassInfo(l_sClassName);
-        if (!l_spClass->isDerivedFrom(vxzelserver::g_szRULEBASE_ENTITY_CLASS))
-            m_spObjectStorageManager->updateObject(m_spZelClient->createObjectFromSet(*l_spObjectSet, l_sClassName),
-                                                   a_spInput, l_spResults, l_eAfter);
+        // The object's own class decides, for the entry may name only a base of it.
+        auto l_spObject = m_spZelClient->createObjectFromSet(*l_spObjectSet, l_sClassName);
+        if (!l_spObject->getClassInfo()->isDerivedFrom(vxzelserver::g_szRULEBASE_ENTITY_CLASS))
+            m_spObjectStorageManager->updateObject(std::move(l_spObject), a_spInput, l_spResults, l_eAfter);
         else if (vxzel::set2xml(*l_spObjectSet, l_sXml, l_sWhy))
             m_spRulebaseStorageManager->updateRulebaseEntity(l_sClassName, l_sXml);
         else

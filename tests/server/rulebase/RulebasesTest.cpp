@@ -93,6 +93,11 @@ TEST_F(Rulebases, KeepTheCountWhenAClientStoresAnOldCopyOfASection)
     editor->addRule(section.uid(), 0, "a");
     editor->update(section.data.with("entity_name", "renamed"));
     EXPECT_EQ(editor->outline(policy), "0[renamed 1[a]]");
+
+    const Json underBaseClass =
+        Json::object({{"object_type", "tavel_mark_object"}, {"object", section.data.with("entity_name", "again")}});
+    editor->must("update_objects", Json::object({{"all_objects", Json::list({underBaseClass})}}));
+    EXPECT_EQ(editor->outline(policy), "0[again 1[a]]");
 }
 
 TEST_F(Rulebases, RefuseMissingAndIllegalMembers)
