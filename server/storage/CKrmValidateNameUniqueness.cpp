@@ -205,7 +205,10 @@ vxStatus CKrmValidateNameUniqueness::HandleRequest(const CkrsetSP& a_spClientSet
     const auto l_spReply = krobj_new();
     l_spReply->set(g_szNOVI_CMD_BODY, l_spBody);
     if (l_eKind == CVerdict::EKind::Unanswered)
-        return SendReplySet(vxE_FAIL, l_spReply, true, l_sReason);
+    {
+        VX_TRACE(kTopic, 1, "%s--> No answer: %s", kName, l_sReason);
+        return SendReplySet(vxE_FAIL, l_spReply, true);
+    }
 
     krobj_put(*l_spBody, "unique", l_eKind == CVerdict::EKind::Unique ? "true" : "false");
     if (l_eKind == CVerdict::EKind::Taken)

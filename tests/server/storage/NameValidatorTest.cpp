@@ -72,8 +72,7 @@ TEST_F(NameValidator, AnswersFromTheCallersViewOfTheTable)
                             question("nothing", "web1"), question("hosts", "web1").with("database", "nothing")})
     {
         const Reply reply = alice->call("validate_name", bad);
-        EXPECT_FALSE(reply.ok()) << bad;
-        EXPECT_EQ(reply.body(), Json::object()) << bad;
+        EXPECT_EQ(reply.line.with("id", {}), Json::parse(R"({"final":true, "status":2147500037, "body":{}})")) << bad;
     }
 }
 
