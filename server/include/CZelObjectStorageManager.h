@@ -76,6 +76,8 @@ public:
                              CZelFailure& a_oFailure) override;
 
 private:
+    friend struct CZelSessionsTestPeer;
+
     /// A UID, or a name with its table.
     struct CObjectKey
     {

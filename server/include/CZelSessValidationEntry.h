@@ -27,6 +27,8 @@ public:
                   vxzel::IZelResultContainerSP& a_spResults) const;
 
 private:
+    friend struct CZelSessionsTestPeer;
+
     /// By main UID.
     std::map<std::string, CZelVirtualObjectInfoSP> m_moObjects;
     std::string m_sClientSessionID;

@@ -21,6 +21,16 @@ public:
     bool unlockRollBack(novix::CTransaction& a_oTransaction);
 
 private:
+    /// What is locked.
+    enum class EState
+    {
+        Nothing,
+        MainOnly,
+        /// The main UID, and the dependents before the position.
+        Some,
+        All
+    };
+
     enum class EDirection
     {
         Idle,
@@ -31,10 +41,11 @@ private:
     bool _lockNext(novix::CTransaction& a_oTransaction);
     bool _unlockPrevious(novix::CTransaction& a_oTransaction);
 
+    EState m_eState = EState::Nothing;
     EDirection m_eDirection = EDirection::Idle;
     bool m_bHealthy = true;
-    /// The main UID, then the dependents. None repeats, because a lock can be released only once.
-    std::vector<std::string> m_vUids;
-    /// So many of them, from the first on, are locked.
-    size_t m_uLocked = 0;
+    std::string m_sMainUid;
+    /// No UID repeats, because a lock can be released only once.
+    std::vector<std::string> m_vDependents;
+    size_t m_uPosition = 0;
 };

@@ -80,8 +80,7 @@ vxStatus CZel2NoviConvReqHandler::_buildAndSend(const CNovixServerAdapterSP& a_s
     }
     catch (const vxzel::CZelException& l_oException)
     {
-        l_oFailure = {.code = ResultCode::FrameworkException, .debugText = l_oException.getFullDataAsString()};
-        return refuse(l_oFailure, kTraceFailure, kName, l_oFailure.debugText);
+        return sendFailure({.code = ResultCode::FrameworkException, .debugText = l_oException.getFullDataAsString()});
     }
     catch (const novix::CNovixException& l_oException)
     {
@@ -96,7 +95,15 @@ vxStatus CZel2NoviConvReqHandler::_convertAsNew(const vxzel::IZelObject& a_oObje
     if (!l_spAdapter)
         return refuseWithoutAdapter(kName);
     return _buildAndSend(l_spAdapter, [&](novix::CTransaction& a_oTransaction) {
-        return vxzel::Vxzel2Novix(a_oTransaction, a_oObject);
+        try
+        {
+            return vxzel::Vxzel2Novix(a_oTransaction, a_oObject);
+        }
+        catch (const vxzel::CZelException& l_oException)
+        {
+            ZEL_TRACE(1, kTraceFailure, kName, l_oException.getFullDataAsString());
+            throw;
+        }
     });
 }
 

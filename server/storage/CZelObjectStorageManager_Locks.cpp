@@ -160,7 +160,9 @@ vxStatus CZelObjectStorageManager::_virtualObjectLock(const CZelVirtualObjectInf
     while (!l_oLocker.lockRollBack(l_oTransaction))
     {}
     _extractObjectLockerInfo(a_spInfo->getDbName(), a_spInfo->getMainUid(), a_oFailure.details);
-    return l_fRefuse(ResultCode::ObjectLocked, "Failed to Lock object");
+    a_oFailure.code = ResultCode::ObjectLocked;
+    a_oFailure.debugText = vxFormat("%s --> Failed to Lock object", kLock);
+    return vxE_FAIL;
 }
 
 vxStatus CZelObjectStorageManager::_virtualObjectLock(EZelLockMode a_eMode, const CZelVirtualObjectInfoSP& a_spInfo,

@@ -35,12 +35,12 @@ bool stepOrThrow(const char* a_szOperation, Step a_fStep)
 } // namespace
 
 CZelVirtualObjectLockerFacade::CZelVirtualObjectLockerFacade(const CZelVirtualObjectInfoSP& a_spInfo)
-    : m_vUids{a_spInfo->getMainUid()}
+    : m_sMainUid(a_spInfo->getMainUid())
 {
     std::set<std::string_view> l_setSeen;
     for (const auto& l_sUid : a_spInfo->getDependentVector())
-        if (l_sUid != a_spInfo->getMainUid() && l_setSeen.insert(l_sUid).second)
-            m_vUids.push_back(l_sUid);
+        if (l_sUid != m_sMainUid && l_setSeen.insert(l_sUid).second)
+            m_vDependents.push_back(l_sUid);
 }
 
 bool CZelVirtualObjectLockerFacade::lock(novix::CTransaction& a_oTransaction)
@@ -68,7 +68,7 @@ bool CZelVirtualObjectLockerFacade::unlock(novix::CTransaction& a_oTransaction)
         throw vxzel::CZelException(EZelExceptionCode::IllegalState, {}, {},
                                    "Facade was built for Lock and not for Unlock!");
     if (m_eDirection == EDirection::Idle)
-        m_uLocked = m_vUids.size();
+        m_eState = EState::All;
     m_eDirection = EDirection::Unlocking;
 
     return stepOrThrow("lock", [&] { return _unlockPrevious(a_oTransaction); });
@@ -87,24 +87,42 @@ bool CZelVirtualObjectLockerFacade::unlockRollBack(novix::CTransaction& a_oTrans
 
 bool CZelVirtualObjectLockerFacade::_lockNext(novix::CTransaction& a_oTransaction)
 {
-    if (m_uLocked == m_vUids.size())
+    if (m_eState == EState::All)
     {
         m_eDirection = EDirection::Idle;
         return true;
     }
-    a_oTransaction.Lock(m_vUids[m_uLocked]);
-    ++m_uLocked;
+    if (m_eState == EState::Nothing)
+    {
+        a_oTransaction.Lock(m_sMainUid);
+        m_uPosition = 0;
+    }
+    else
+    {
+        a_oTransaction.Lock(m_vDependents[m_uPosition]);
+        ++m_uPosition;
+    }
+    m_eState = m_uPosition == m_vDependents.size() ? EState::All : EState::Some;
     return false;
 }
 
 bool CZelVirtualObjectLockerFacade::_unlockPrevious(novix::CTransaction& a_oTransaction)
 {
-    if (m_uLocked == 0)
+    if (m_eState == EState::Nothing)
     {
         m_eDirection = EDirection::Idle;
         return true;
     }
-    a_oTransaction.Unlock(m_vUids[m_uLocked - 1]);
-    --m_uLocked;
+    if (m_eState == EState::MainOnly)
+    {
+        a_oTransaction.Unlock(m_sMainUid);
+        m_eState = EState::Nothing;
+        return false;
+    }
+    if (m_eState == EState::All)
+        m_uPosition = m_vDependents.size();
+    if (m_uPosition > 0)
+        a_oTransaction.Unlock(m_vDependents[--m_uPosition]);
+    m_eState = m_uPosition == 0 ? EState::MainOnly : EState::Some;
     return false;
 }

@@ -81,6 +81,21 @@ TEST_F(Locks, CoverEveryDependentOrNone)
     EXPECT_TRUE(isFree(bundle));
 }
 
+TEST_F(Locks, AreTakenAndReleasedOneStepAtATime)
+{
+    const auto a = saved("host", "a"), b = saved("host", "b");
+    const auto bundle = savedBundle("ab", {a, b});
+    EXPECT_EQ(probe(*alice, "steps", a, "lluuu"), ".!..!");
+    EXPECT_EQ(probe(*alice, "steps", bundle, "lllluuuu"), "...!...!");
+    EXPECT_EQ(probe(*alice, "steps", bundle, "llLLL"), "....!");
+    EXPECT_TRUE(isFree(bundle));
+
+    EXPECT_EQ(probe(*alice, "steps", bundle, "lllluuUUU"), "...!....!");
+    EXPECT_FALSE(isFree(b));
+    EXPECT_THAT(callProbe(*alice, "steps", bundle, "lu")["dbg_msg"].text(), HasSubstr("built for Lock"));
+    EXPECT_THAT(callProbe(*alice, "steps", bundle, "ul")["dbg_msg"].text(), HasSubstr("built for UnLock"));
+}
+
 TEST_F(Locks, ALockingQueryThatFailsFreesItsRowsAndReportsItsOwnError)
 {
     const auto shared = saved("host", "shared");

@@ -175,6 +175,11 @@ TEST_F(Objects, ComponentsStoreThemFromXml)
     EXPECT_EQ(probe(*alice, "update", "host", xml), "done 0");
     EXPECT_EQ(alice->get(uid), object("host", uid, "web1"));
     EXPECT_EQ(probe(*alice, "update", "host", "<unclosed>"), "failed 1004");
+
+    EXPECT_EQ(probe(*alice, "validated_update", "host", xml), "web1");
+    const auto nameless = vxFormat(R"(<set:root class="host" uid="%s"/>)", uid);
+    EXPECT_THAT(callProbe(*alice, "validated_update", "host", nameless)["dbg_msg"].text(),
+                HasSubstr("ZEL Object validate method returned with errors"));
 }
 
 TEST_F(Objects, ConvertToTheirDatabaseFormWithoutBeingStored)

@@ -69,6 +69,24 @@ TEST_F(Sessions, ASaveThatConflictsSaysWhyAndKeepsTheDraft)
     EXPECT_TRUE(alice->get(uid).exists());
 }
 
+TEST_F(Sessions, ASaveThatFailsValidationSaysSoAndKeepsTheDraft)
+{
+    const auto uid = vxCreateUid();
+    const auto withoutTier = vxFormat(R"(<set:root class="core_router" uid="%s"><name>r1</name></set:root>)", uid);
+    ASSERT_EQ(probe(*alice, "update", "core_router", withoutTier), "done 0");
+    probe(*alice, "record", uid);
+    probe(*alice, "record", vxCreateUid()); // What cannot be read is passed over.
+
+    const Reply reply = alice->call("save_session");
+    EXPECT_EQ(reply.code(), 1400);
+    EXPECT_THAT(reply["dbg_msg"].text(), HasSubstr("tier"));
+    EXPECT_FALSE(bob->get(uid).exists());
+
+    alice->update(alice->get(uid).with("tier", 1));
+    alice->save();
+    EXPECT_TRUE(bob->get(uid).exists());
+}
+
 TEST_F(Sessions, AReaderNeitherWritesNorLocksNorSaves)
 {
     const auto uid = saved("host", "web1");

@@ -1,12 +1,24 @@
+#include "CZelObjectStorageManager.h"
+#include "CZelVirtualObjectLockerFacade.h"
 #include "CZelWhereUsedReqHandler.h"
 #include "IZelCommandHandler.h"
 #include "IZelOSMObjectHandler.h"
-#include "IZelObjectStorageManager.h"
 #include "IZelSessionsChannelsManager.h"
 #include "IZelTransactionManager.h"
 #include "base/Module.h"
 #include "base/Text.h"
 #include "db/Database.h"
+#include "framework/Sessions.h"
+
+/// Records an object to be validated before its session is saved, which no operation of the server does.
+struct CZelSessionsTestPeer
+{
+    static void record(IZelObjectStorageManager& storage, const CkrsetSP& clientSet, const std::string& uid)
+    {
+        const auto& entries = static_cast<CZelObjectStorageManager&>(storage).m_moSessValidationEntries;
+        entries.at(vxzelutils::getClientSetSessionId(clientSet))->m_moObjects[uid] = vxMake<CZelVirtualObjectInfo>();
+    }
+};
 
 namespace
 {
@@ -109,6 +121,12 @@ private:
             return fetch(target, static_cast<EZelLockMode>(std::stoi(text)));
         else if (operation == "update")
             return outcome(m_storage->updateObject(target, text, EZelAfterUpdate::Unlock, m_failure));
+        else if (operation == "validated_update")
+            return validatedUpdate(target, text);
+        else if (operation == "record")
+            CZelSessionsTestPeer::record(*m_storage, clientSet(), target);
+        else if (operation == "steps")
+            return steps(target, text);
         else if (operation == "where_used")
             return vxJoin(CZelWhereUsedReqHandler::whereUsed(target, "demo", clientSet(), true), " ");
         else if (operation == "kick")
@@ -121,6 +139,28 @@ private:
         CZelFetchedObject fetched;
         const vxStatus status = m_storage->getObjectByUid(uid, {.lockMode = mode}, fetched, m_failure);
         return outcome(status) + (fetched.locked ? ", locked" : "");
+    }
+
+    std::string validatedUpdate(const std::string& className, const std::string& xml)
+    {
+        const auto input = vxzel::vxzelCreateValidationInputParameters();
+        vxzel::IZelResultContainerSP results;
+        return m_storage->updateObject(className, xml, input, results, EZelAfterUpdate::Unlock)->getName();
+    }
+
+    /// One step of a locker for each letter, a capital for the roll-back; a "!" for each that completes a run.
+    std::string steps(const std::string& uid, std::string letters)
+    {
+        using Locker = CZelVirtualObjectLockerFacade;
+        const std::map<char, bool (Locker::*)(novix::CTransaction&)> operations{
+            {'l', &Locker::lock}, {'L', &Locker::lockRollBack}, {'u', &Locker::unlock}, {'U', &Locker::unlockRollBack}};
+        const auto info = vxMake<CZelVirtualObjectInfo>();
+        m_storage->getObjByUid(uid, {}, info);
+        Locker locker(info);
+        for (char& letter : letters)
+            letter =
+                (locker.*operations.at(letter))(m_transactions->getTransaction()->getNovixTransaction()) ? '!' : '.';
+        return letters;
     }
 
     std::string kick(const std::string& uid, int permissions)
