@@ -124,6 +124,8 @@ private:
     void _handleNoviUpdateOrRenameNotification(novix::CTransaction& a_oTransaction, const CChange& a_oChange,
                                                CZelVirtualObjectInfo& a_oObject, const CZelLiveObjectKey& a_oKey,
                                                CZelDropList& a_vDropList);
+    void _verifyUnreadableObject(novix::CTransaction& a_oTransaction, const CChange& a_oChange,
+                                 CZelVirtualObjectInfo& a_oObject, CZelDropList& a_vDropList);
     void _dropLiveObjects(const CZelDropList& a_vDropList);
     void _handleQueryCompliance(const CChange& a_oChange);
     void _checkCompliance(IZelLiveQueryEntity& a_oQuery, CZelLiveObjectReader& a_oReader, const CChange& a_oChange);

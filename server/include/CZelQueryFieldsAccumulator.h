@@ -50,7 +50,8 @@ private:
                                                 const novix::CFieldValue& a_oValue);
     std::optional<CPlace> _stepThroughReference(const CWalk& a_oWalk, CStep a_itStep,
                                                 const novix::CFieldValue& a_oValue);
-    std::optional<CPlace> _arriveAt(const CWalk& a_oWalk, CStep a_itStep, const novix::CObj& a_oTarget);
+    std::optional<CPlace> _arriveAt(const CWalk& a_oWalk, CStep a_itStep, const novix::CRef& a_oReference,
+                                    const novix::CObj& a_oTarget);
 
     void convertField(const CWalk& a_oWalk, const novix::CFieldValue& a_oValue);
     void _appendItem(const CWalk& a_oWalk, vxzel::IZelArrayField& a_oArray, const novix::CFieldValue& a_oItem);
@@ -68,6 +69,7 @@ private:
     static std::string _parseTooltipTemplate(const novix::CObj& a_oSource);
     static void _addToolTipField(const novix::CObj& a_oSource, vxzel::IZelObject& a_oTarget);
 
+    /// Null when the target is gone.
     novix::CObj getObject(novix::CTransaction& a_oTransaction, const novix::CRef& a_oReference);
 
     static bool isNested(novix::EFieldValueType a_eType) { return a_eType == novix::EFieldValueType::Object; }

@@ -98,8 +98,8 @@ void CZelDBNotificationManager::handleNoviNotification(const CObjAudit& a_oAudit
     const ScopeExit l_oDrop([&] { l_spTransactions->dropTransaction(); });
     const auto l_spTransaction = l_spTransactions->createTransactionFromAdapter(l_spAdapter, "0", true);
 
-    if (l_oChange.m_eType != EAuditType::Create)
-        _handleDependents(l_spTransaction->getNovixTransaction(), l_oChange);
+    // A new object has dependents too when it is the return of one to which a draft still refers.
+    _handleDependents(l_spTransaction->getNovixTransaction(), l_oChange);
     if (l_oChange.m_eType != EAuditType::Delete)
         _handleQueryCompliance(l_oChange);
 }
@@ -219,7 +219,21 @@ void CZelDBNotificationManager::_handleNoviUpdateOrRenameNotification(novix::CTr
     {
         ZEL_TRACE(1, kNotExtracted, kName,
                   vxzel::CZelSchemaAttributes::isDynamicSchemaName(a_oObject.getClassName()) ? "Dynamic" : "Static");
+        _verifyUnreadableObject(a_oTransaction, a_oChange, a_oObject, a_vDropList);
     }
+}
+
+// The change that made the object unfit for its columns may also have taken it out of its queries.
+void CZelDBNotificationManager::_verifyUnreadableObject(novix::CTransaction& a_oTransaction, const CChange& a_oChange,
+                                                        CZelVirtualObjectInfo& a_oObject, CZelDropList& a_vDropList)
+{
+    // The deletion of one that is gone is still on its way.
+    if (novix::CObj l_oStored; !a_oTransaction.FindByUid(l_oStored, a_oObject.getMainUid()))
+        return;
+    const auto l_spBlank =
+        m_spFramework->get(&IZelFramework::getZelClient)->createBlankObject(a_oObject.getClassName());
+    l_spBlank->setUid(a_oObject.getMainUid());
+    a_oObject._notify(a_oTransaction, l_spBlank, a_vDropList, a_oChange.m_spChangeSet);
 }
 
 void CZelDBNotificationManager::_handleQueryCompliance(const CChange& a_oChange)

@@ -44,6 +44,16 @@ CObj readTarget(novix::CTransaction& a_oTransaction, const novix::CRef& a_oRefer
     return l_oTarget;
 }
 
+/// Null for a target that is gone, as when a draft refers to an object that another session has since deleted.
+CObj findTarget(novix::CTransaction& a_oTransaction, const novix::CRef& a_oReference)
+{
+    if (a_oReference.uid.empty())
+        return readTarget(a_oTransaction, a_oReference);
+    CObj l_oTarget;
+    a_oTransaction.FindByUid(l_oTarget, a_oReference.uid);
+    return l_oTarget;
+}
+
 void copyWhole(const CObj& a_oSource, vxzel::IZelObject& a_oTarget)
 {
     vxzel::UpdateZelMetaInfo(a_oSource, a_oTarget);
@@ -236,12 +246,12 @@ auto CZelFieldAccumulator::_stepIntoField(const CWalk& a_oWalk, CStep a_itStep, 
 auto CZelFieldAccumulator::_stepThroughReference(const CWalk& a_oWalk, CStep a_itStep, const CFieldValue& a_oValue)
     -> std::optional<CPlace>
 {
-    if (a_oValue.GetType() == EFieldValueType::Reference)
+    if (const auto* l_pReference = std::get_if<novix::CRef>(&a_oValue))
     {
         if (!a_itStep->getInterfaceName().empty())
             a_oWalk.fail(a_itStep, g_szILLEGAL_PATH,
                          " is illegal [FAILURE: NOVIX Query has No Support for interfaces! ]");
-        return _arriveAt(a_oWalk, a_itStep, readTarget(a_oWalk.transaction, a_oValue.As<novix::CRef>()));
+        return _arriveAt(a_oWalk, a_itStep, *l_pReference, findTarget(a_oWalk.transaction, *l_pReference));
     }
     if (!isNested(a_oValue.GetType()))
         a_oWalk.fail(a_itStep, g_szILLEGAL_PATH, a_oWalk.illegalStep(a_itStep));
@@ -250,7 +260,7 @@ auto CZelFieldAccumulator::_stepThroughReference(const CWalk& a_oWalk, CStep a_i
     if (const auto* l_pReference = std::get_if<novix::CRef>(&l_oField))
     {
         if (!l_pReference->IsEmpty())
-            return _arriveAt(a_oWalk, a_itStep, getObject(a_oWalk.transaction, *l_pReference));
+            return _arriveAt(a_oWalk, a_itStep, *l_pReference, getObject(a_oWalk.transaction, *l_pReference));
     }
     else if (l_oField.GetType() == EFieldValueType::Container && a_oWalk.isLast(a_itStep) &&
              a_oWalk.element.isContainer())
@@ -260,9 +270,15 @@ auto CZelFieldAccumulator::_stepThroughReference(const CWalk& a_oWalk, CStep a_i
     return std::nullopt;
 }
 
-auto CZelFieldAccumulator::_arriveAt(const CWalk& a_oWalk, CStep a_itStep, const CObj& a_oTarget)
-    -> std::optional<CPlace>
+auto CZelFieldAccumulator::_arriveAt(const CWalk& a_oWalk, CStep a_itStep, const novix::CRef& a_oReference,
+                                     const CObj& a_oTarget) -> std::optional<CPlace>
 {
+    // A live row must hear when a target that is gone comes back.
+    if (a_oTarget.IsNull())
+    {
+        a_oWalk.info.addDependent(a_oReference.uid);
+        return std::nullopt;
+    }
     a_oWalk.info.addDependent(a_oTarget.GetObjectUid());
     if (!a_oWalk.isLast(a_itStep))
         return CPlace{a_oTarget, a_oTarget};
@@ -405,8 +421,9 @@ CObj CZelFieldAccumulator::getObject(novix::CTransaction& a_oTransaction, const 
     // Filed under its own UID, so that references by table and name alone do not share one entry.
     if (const auto l_itCached = m_oCache.find(a_oReference.uid); l_itCached != m_oCache.end())
         return l_itCached->second;
-    CObj l_oTarget = readTarget(a_oTransaction, a_oReference);
-    m_oCache.emplace(l_oTarget.GetObjectUid(), l_oTarget);
+    CObj l_oTarget = findTarget(a_oTransaction, a_oReference);
+    if (!l_oTarget.IsNull())
+        m_oCache.emplace(l_oTarget.GetObjectUid(), l_oTarget);
     return l_oTarget;
 }
 

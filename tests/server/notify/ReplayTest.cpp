@@ -67,13 +67,6 @@ public:
         watchQueries();
     }
 
-    /// Another session's save may leave the draft with a reference to nothing, on which a query fails.
-    void rollBackIfBroken()
-    {
-        if (!call("query", Json::object({{"query_string", R"(SELECT @parent\name FROM hosts)"}})).ok())
-            rollBack();
-    }
-
     void follow(const std::string& uid)
     {
         replay();
@@ -239,8 +232,6 @@ TEST_P(Replay, MessagesAppliedToTheFirstResultEqualAFreshQuery)
         else
             edit(*sessions[below(kEditors)]);
 
-        for (size_t editor = 0; editor < kEditors; ++editor)
-            sessions[editor]->rollBackIfBroken();
         sessions[i]->check();
     }
     for (auto& session : sessions)
