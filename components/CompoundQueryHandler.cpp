@@ -17,6 +17,7 @@ IZelQueryDefinitionSP bareCodeQuery(const IZelQueryDefinition& select)
     bare->setQueryId(select.getQueryId());
     bare->setQueryHandlerId(select.getQueryHandlerId());
     bare->setVirtualObjectClassName(select.getVirtualObjectClassName());
+    bare->setInputVariables(select.getInputVariables());
     if (select.isSelectAll())
         bare->setSelectAll();
     for (const auto& column : select.getResultSet())

@@ -25,6 +25,11 @@ public:
     const std::string& getAuxiliaryText() const override { return m_sAuxiliaryText; }
     void addTableName(vxzel::CZelString a_sTable) override { m_vTablesNames.push_back(std::move(a_sTable)); }
     const std::vector<CZelOrderByElement>& getOrderBy() const override { return m_vOrderBy; }
+    void setInputVariables(std::vector<vxzel::tVariable> a_vVariables) override
+    {
+        m_vVariables = std::move(a_vVariables);
+    }
+    const std::vector<vxzel::tVariable>& getInputVariables() const override { return m_vVariables; }
 
 private:
     static constexpr int kNone = -1;
@@ -35,4 +40,5 @@ private:
     int m_nLimit = kNone;
     int m_nOffset = kNone;
     std::string m_sAuxiliaryText;
+    std::vector<vxzel::tVariable> m_vVariables;
 };

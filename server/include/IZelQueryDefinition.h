@@ -105,4 +105,8 @@ struct IZelQueryDefinition : vxIUnknown
     virtual const std::vector<vxzel::CZelString>& getGroupBy() const = 0;
     /// The form in which getEmbeddedCondition() is written. Not for a union.
     virtual novix::EConditionForm getEmbeddedConditionForm() const = 0;
+
+    /// The variables of a code query's run, which only its handler can make a condition of.
+    virtual void setInputVariables(std::vector<vxzel::tVariable> a_vVariables) = 0;
+    virtual const std::vector<vxzel::tVariable>& getInputVariables() const = 0;
 };

@@ -38,6 +38,9 @@ CZelString describeRowChoice(const IZelQueryDefinition& a_oQuery)
             l_sText += " PATTERNS";
         if (a_oQuery.hasGroupBy())
             l_sText += " GROUP BY" + a_oQuery.getGroupByString();
+        // The lengths keep one value from passing for several.
+        for (const auto& [l_sName, l_sValue] : a_oQuery.getInputVariables())
+            l_sText += vxFormat(" $%u:%s=%u:%s", l_sName.size(), l_sName, l_sValue.size(), l_sValue);
     }
     // The order decides which rows a limit or an offset leaves, and nothing without them.
     if (a_oQuery.hasOrderBy() && (a_oQuery.hasLimit() || a_oQuery.hasOffset()))

@@ -146,6 +146,10 @@ vxStatus CZelQueryManager::_runRequest(const CZelQueryRequest& a_oRequest, CZelQ
     IZelQueryDefinitionSP l_spDefinition;
     VX_RETURN_IF_FAILED(a_oRequest.queryText.empty() ? _defineById(a_oRequest, l_spDefinition, a_oFailure)
                                                      : _defineByText(a_oRequest, l_spDefinition, a_oFailure));
+    if (l_spDefinition->isCodeQuery())
+        for (const IZelQueryDefinitionSP& l_spSelect : getSimpleQueries(l_spDefinition))
+            if (l_spSelect->isCodeQuery())
+                l_spSelect->setInputVariables(a_oRequest.variables);
 
     IZelNovixCodeQueryHandlerSP l_spHandler;
     if (const vxStatus l_iStatus =

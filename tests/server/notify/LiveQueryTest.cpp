@@ -9,6 +9,7 @@ namespace
 using LiveQueries = DaemonTest;
 
 const std::string kNorth = "SELECT name, rank:int FROM hosts WHERE site = 'north'";
+const std::string kCodeQuery = "SELECT name FROM CODE QUERY A0000000-A000-A000-A000-A000000000F1";
 
 class LiveCodeQueries : public DaemonTest
 {
@@ -83,6 +84,38 @@ TEST_F(LiveQueries, FollowAReferenceThatMovesToAnObjectWithEqualFields)
     EXPECT_THAT(client.takeSummary(), IsEmpty());
     client.update(after.with("site", "south"));
     EXPECT_THAT(client.takeSummary(), ElementsAre("object_update child"));
+}
+
+TEST_F(LiveQueries, ShowNothingThroughADraftedReferenceWhileItsTargetIsGone)
+{
+    Watcher drafter(daemon), other(daemon);
+    const Json parent = other.addHost("parent", R"({"site":"north"})");
+    other.save();
+    drafter.update(drafter.addHost("child").with("parent", parent["@uid"]));
+    const std::string query = R"(SELECT name, @parent\site FROM hosts WHERE name = 'child')";
+    drafter.watch(query);
+
+    other.remove(parent["@uid"].text());
+    other.save();
+    EXPECT_FALSE(drafter.query(query).at(0)["site"].exists());
+    other.update(parent.with("site", "south"));
+    other.save();
+
+    const auto messages = drafter.takeNotifications();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(messages[0]["object"]["site"].exists());
+    EXPECT_EQ(messages[1]["object"]["site"], "south");
+}
+
+TEST_F(LiveQueries, LoseARowThatLeavesThemAsItStopsFittingItsColumns)
+{
+    Watcher client(daemon);
+    const Json host = client.addHost("web1", R"({"site":"7","rank":1})");
+    client.watch("SELECT name, site:int FROM hosts WHERE rank = 1");
+
+    client.update(host.with("site", "no number").with("rank", 2));
+    client.update(host);
+    EXPECT_THAT(client.takeSummary(), ElementsAre("object_delete", "object_add web1"));
 }
 
 TEST_F(LiveQueries, ThatCountAreOnlyReset)
@@ -179,12 +212,38 @@ TEST_F(LiveQueries, StopAnswersByTheKindOfId)
     EXPECT_THAT(owner.takeSummary(), ElementsAre("object_add web1"));
 }
 
+TEST_F(LiveCodeQueries, AreToldApartByTheirVariables)
+{
+    Watcher client(daemon);
+    for (const std::string& query :
+         {kCodeQuery, kCodeQuery + " ORDER BY name", "SELECT name FROM hosts WHERE rank = 9 UNION ALL " + kCodeQuery})
+    {
+        const auto watchSite = [&](const char* site) {
+            return client.must("query", Json::object({{"query_string", query},
+                                                      {"query_variables", Json::object({{"site", site}})},
+                                                      {"live_query", 1}}))["liveID"];
+        };
+        const Json north = watchSite("north");
+        const Json south = watchSite("south");
+        EXPECT_NE(north, south) << query;
+        EXPECT_EQ(watchSite("south"), south) << query;
+
+        client.addHost("web" + north.text(), R"({"site":"north"})");
+        const auto messages = client.takeNotifications();
+        ASSERT_EQ(messages.size(), 1u) << query;
+        EXPECT_EQ(messages[0]["liveID"], north);
+        for (const Json& liveId : {north, south, south})
+            client.stop(liveId);
+        client.takeNotifications();
+    }
+}
+
 TEST_F(LiveCodeQueries, LetGoOfARowWhoseTestFails)
 {
     Watcher client(daemon);
     const Json shown = client.addHost("shown");
     const Json unchanged = client.addHost("unchanged");
-    const Json liveId = client.watch("SELECT name FROM CODE QUERY A0000000-A000-A000-A000-A000000000F1")["liveID"];
+    const Json liveId = client.watch(kCodeQuery)["liveID"];
     client.watch("SELECT name FROM hosts WHERE site = 'faulty'");
 
     // The query that fails does not keep the change from the one behind it.

@@ -4,7 +4,7 @@
 namespace
 {
 
-/// Selects every host, and fails to test one whose site is "faulty".
+/// Selects the hosts of the site in its variable, or all without one, and fails to test a host whose site is "faulty".
 class CFaultyComplianceHandler : public CZelQueryHandlerBase
 {
 public:
@@ -17,20 +17,32 @@ public:
         return vxS_OK;
     }
 
-    vxStatus runQuery(const CZelQueryRun&, novix::CQueryResult& result, CZelFailure&) override
+    vxStatus runQuery(const CZelQueryRun& run, novix::CQueryResult& result, CZelFailure&) override
     {
-        result = getTransaction().Query({.selections = {{.table = "hosts"}}});
+        auto hosts = getTransaction().Query({.selections = {{.table = "hosts"}}});
+        for (novix::CObj host; !hosts.IsDone();)
+        {
+            hosts.GetNext(host);
+            if (isSelected(host, run.variables))
+                result.Add(host);
+        }
         return vxS_OK;
     }
 
-    bool complyWithQuery(const IZelQueryDefinitionSP&, vxzelserver::IZelQueryExecution&, const std::string& uid,
-                         const CkrsetSP&) override
+    bool complyWithQuery(const IZelQueryDefinitionSP& definition, vxzelserver::IZelQueryExecution&,
+                         const std::string& uid, const CkrsetSP&) override
     {
         novix::CObj host;
         getTransaction().GetByUid(host, uid);
         if (host.GetField("site").ToString() == "faulty")
             throw novix::CNovixException(novix::NOVI_E_STORAGE, "the test failed");
-        return true;
+        return isSelected(host, definition->getInputVariables());
+    }
+
+private:
+    static bool isSelected(const novix::CObj& host, const std::vector<vxzel::tVariable>& variables)
+    {
+        return variables.empty() || host.GetField("site").ToString() == variables.front().value;
     }
 };
 
