@@ -1,6 +1,7 @@
 #include "CZelLiveObjectKey.h"
 
 #include "CZelBinaryQueryDefinition.h"
+#include "CZelQueryRequest.h"
 #include "CZelVirtualObjectInfo.h"
 #include "base/Trace.h"
 
@@ -42,6 +43,8 @@ CZelString describeRowChoice(const IZelQueryDefinition& a_oQuery)
         for (const auto& [l_sName, l_sValue] : a_oQuery.getInputVariables())
             l_sText += vxFormat(" $%u:%s=%u:%s", l_sName.size(), l_sName, l_sValue.size(), l_sValue);
     }
+    else if (a_oQuery.getAuxiliaryText() == g_szVARIANT_DISTINCT_VALUES)
+        l_sText += " DISTINCT";
     // The order decides which rows a limit or an offset leaves, and nothing without them.
     if (a_oQuery.hasOrderBy() && (a_oQuery.hasLimit() || a_oQuery.hasOffset()))
         l_sText += " ORDER BY" + a_oQuery.getOrderByString();

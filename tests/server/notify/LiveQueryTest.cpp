@@ -172,6 +172,13 @@ TEST_F(LiveQueries, AreSharedOnlyWhenTheySelectTheSameRows)
     };
     EXPECT_EQ(watchSite("north"), watchSite("north"));
     EXPECT_NE(watchSite("north"), watchSite("south"));
+
+    // The distinct values of a union are grouped across its operands, which no text can say.
+    const std::string sites = "SELECT site FROM hosts GROUP BY site";
+    const Json distinct = Json::parse(
+        R"({"query_mod":{"query_modifier_type":"distinct-vals","query_field_names":"site"},"live_query":1})");
+    EXPECT_NE(client.must("query", distinct.with("query_string", all + both))["liveID"],
+              client.watch(sites + " UNION ALL " + sites)["liveID"]);
 }
 
 TEST_F(LiveQueries, ThatRanTwiceStopOneByOneAndRollBackTogether)
