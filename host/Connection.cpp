@@ -88,9 +88,7 @@ CConnection::CConnection(Socket socket, CEventLoop& loop, CSite& site, CAddons& 
 
 void CConnection::advance()
 {
-    if (m_ended)
-        return;
-    if (m_input.hasLine())
+    if (!m_ended && m_input.hasLine() && !isBehindWithReading())
     {
         // A request finds the notifications for every earlier change already on their way.
         m_loop.runDueJobs();
@@ -98,26 +96,48 @@ void CConnection::advance()
             return close();
         flush();
     }
-
-    m_paused = m_output.bytes() > kPauseAboveUnread;
-    if (m_ended || m_paused)
+    if (m_ended)
         return;
-    m_input.hasLine() ? post(&CConnection::advance) : read();
+
+    const bool hasRequest = m_input.hasLine();
+    m_paused = hasRequest && isBehindWithReading();
+    if (hasRequest && !m_paused)
+        post(&CConnection::advance);
+    else if (!m_inputEnded)
+        awaitInput();
+    else if (!hasRequest)
+    {
+        // A client that only closed its own half still gets what it is owed.
+        endSession();
+        flush();
+    }
+}
+
+bool CConnection::isBehindWithReading() const
+{
+    return m_output.bytes() > kPauseAboveUnread;
+}
+
+void CConnection::awaitInput()
+{
+    // Waiting requests are still taken in, or a client that sends a batch before it reads would block for ever.
+    if (m_input.bytes() > wire::kMaxLineBytes || std::exchange(m_awaitingInput, true))
+        return;
+
+    // Waiting first, even when the bytes may be there, keeps the order of events among connections: a request never
+    // overtakes the end of another connection that came before it.
+    m_socket.async_wait(Socket::wait_read, [self = shared_from_this()](auto) { self->read(); });
 }
 
 void CConnection::read()
 {
-    m_socket.async_read_some(asio::buffer(m_readBuffer),
-                             [this, self = shared_from_this()](const asio::error_code& error, size_t count) {
-                                 if (!error)
-                                 {
-                                     m_input.append({m_readBuffer.data(), count});
-                                     return advance();
-                                 }
-                                 // A client that only closed its own half still gets what it is owed.
-                                 endSession();
-                                 flush();
-                             });
+    m_awaitingInput = false;
+    char buffer[64 << 10];
+    asio::error_code error;
+    const size_t count = m_socket.read_some(asio::buffer(buffer), error);
+    m_input.append({buffer, count});
+    m_inputEnded = error && error != asio::error::would_block;
+    advance();
 }
 
 void CConnection::serveLine(const CLineBuffer::Line& line)
@@ -199,7 +219,7 @@ void CConnection::flushPending()
 {
     m_flushPending = false;
     flush();
-    if (m_paused && m_output.bytes() <= kPauseAboveUnread)
+    if (m_paused && !isBehindWithReading())
         advance();
 }
 

@@ -6,8 +6,6 @@
 
 #include <asio/local/stream_protocol.hpp>
 
-#include <array>
-
 /// One client's socket. It runs the client's requests in order, one to a turn of the event loop, and never waits for
 /// the client. Its own pending reads and writes keep it alive.
 class CConnection final : public _PlexaSession, public std::enable_shared_from_this<CConnection>
@@ -26,7 +24,10 @@ public:
     void close() override;
 
 private:
+    /// Serves the next request, if it may, and arranges what comes after.
     void advance();
+    bool isBehindWithReading() const;
+    void awaitInput();
     void read();
     void serveLine(const CLineBuffer::Line& line);
     void serveRequest(const CkrsetSP& command, const IAppSendReplySP& reply);
@@ -48,12 +49,14 @@ private:
     CkrsetSP m_clientSet;
     const IAppSendReply* m_runningRequest = nullptr;
 
-    std::array<char, 16 << 10> m_readBuffer;
     CLineBuffer m_input{wire::kMaxLineBytes};
     COutputQueue m_output;
 
     /// No request is taken and no reply is queued any more.
     bool m_ended = false;
+    bool m_awaitingInput = false;
+    /// The client sends no more; the requests that it has sent still run.
+    bool m_inputEnded = false;
     /// A flush is posted, or waits for the socket.
     bool m_flushPending = false;
     /// Requests wait until the client has read its replies.

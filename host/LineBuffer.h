@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-/// Cuts a stream of bytes into lines, and never holds much more than the longest line allowed.
+/// Cuts a stream of bytes into lines. Of one line it never holds much more than the longest allowed.
 class CLineBuffer
 {
 public:
@@ -17,6 +17,9 @@ public:
     explicit CLineBuffer(size_t maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
 
     void append(std::string_view bytes);
+
+    /// How much it holds that next has not given.
+    size_t bytes() const { return m_bytes.size() - m_start; }
 
     /// Whether next has a line to give.
     bool hasLine();

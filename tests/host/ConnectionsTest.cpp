@@ -1,7 +1,9 @@
 #include "support/ProbeTest.h"
 
 #include "base/ScopeExit.h"
+#include "base/Trace.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +83,46 @@ TEST_F(Connections, AnswerPipelinedRequestsInOrderAlsoAfterTheClientStopsSending
         ASSERT_THAT(std::string(client.receiveLine()),
                     testing::StartsWith(R"({"id":)" + std::to_string(id) + R"(,"final":true,"status":0,)"));
     client.awaitClose();
+}
+
+TEST_F(Connections, TakeInABatchWhileTheirRepliesPileUp)
+{
+    Client client(daemon);
+    client.must("plugin_command", probe(probeHost("keep")));
+    const Json flood = probeHost("flood kept").with("site", std::string(1 << 20, 'x')).with("rank", 18);
+    Client(daemon).must("plugin_command", probe(flood));
+
+    // Far more than the socket holds, and all sent before anything is read.
+    constexpr int kFirst = 100, kEnd = 120;
+    for (int id = kFirst; id < kEnd; ++id)
+        client.sendBytes(vxFormat(R"({"id":%d,"subject":"connect"}%s)", id, std::string(100 << 10, ' ') + "\n"));
+    client.stopSending();
+
+    for (int id = kFirst; id < kEnd;)
+        id += client.receiveLine().starts_with(vxFormat(R"({"id":%d,"final":true,)", id));
+    client.awaitClose();
+}
+
+TEST_F(Connections, HaveEndedForEveryRequestThatIsSentAfterwards)
+{
+    // On one processor, the client that a reply wakes runs before the daemon goes on.
+    cpu_set_t all, one{};
+    ::sched_getaffinity(0, sizeof all, &all);
+    CPU_SET(::sched_getcpu(), &one);
+    const ScopeExit unpin([&] { ::sched_setaffinity(0, sizeof all, &all); });
+    for (const pid_t process : {0, daemon.pid()})
+        ::sched_setaffinity(process, sizeof one, &one);
+
+    Client other(daemon);
+    for (int round = 0; round < 50; ++round)
+    {
+        {
+            const Client holder(daemon, "exclusive");
+            other.takeNotifications();
+        }
+        other.create("host", Json::object({{"name", "web1"}}));
+        other.must("rollback_session");
+    }
 }
 
 TEST_F(Connections, ThatBreakOffHarmNobodyElse)
