@@ -192,6 +192,10 @@ vxStatus CZelServer::ReInit()
 {
     constexpr auto kName = "CZelServer::ReInit";
     ZEL_TRACE(3, "%s--> Enter", kName);
+    // There are no managers to make anew: the next command makes them.
+    if (!m_bFactoryReady && vxzelutils::isVxmlRunning())
+        return vxS_OK;
+
     m_bFactoryReady = false;
     VX_RETURN_IF_FAILED(
         traced(m_spFactory->ReInit(*m_spStateDispatcher, m_spSessionDisconnection), kName, "Failed to reinit factory"));

@@ -18,12 +18,13 @@ bool serves(Client& client, const std::string& className)
     return client.must("get_schema")["object"].dump().find(className) != std::string::npos;
 }
 
-/// Signals reach the event loop ahead of a request that is sent after them, but not ahead of one sent at the same time.
+/// A signal takes the event loop more turns than a request does, hence the round trips.
 void fullSync(const Daemon& daemon, Client& client)
 {
     ::kill(daemon.pid(), SIGUSR1);
-    client.takeNotifications();
-    client.takeNotifications();
+    // The daemon refuses these itself, so no add-on sees a command.
+    for (int i = 0; i < 3; ++i)
+        client.call("connect");
 }
 
 } // namespace
@@ -72,6 +73,20 @@ TEST(FullSync, MakesTheManagersAnewOnceAndRefusesCommandsUntilThatSucceeds)
     daemon.state().write("conf/schema/second.xsd", schemaWith("came_too_late"));
     fullSync(daemon, client);
     EXPECT_FALSE(serves(client, "came_too_late"));
+}
+
+TEST(FullSync, LeavesTheSubFolderToTheFirstCommandInLocalMode)
+{
+    Daemon daemon;
+    daemon.setProductValue("LocalMode", 1);
+    daemon.setProductValue("Primary", 0);
+    daemon.setProductValue("NeverSynced", 0);
+    daemon.state().write("conf/demo/schema/local.xsd", schemaWith("only_in_demo"));
+    daemon.start();
+
+    Client client(daemon);
+    fullSync(daemon, client);
+    EXPECT_TRUE(serves(client, "only_in_demo"));
 }
 
 TEST(FullSync, IsIgnoredByThePrimaryServer)
