@@ -186,7 +186,7 @@ vxStatus CZelBaseReqHandler::setObjScheme(const vxzel::CZelString& a_sSchemaName
         {
             if (!a_spSchemas)
                 a_spSchemas = krobj_new();
-            a_spSchemas->set(a_sSchemaName, std::move(l_spSchema));
+            a_spSchemas->append(a_sSchemaName, std::move(l_spSchema));
             return vxS_OK;
         }
         refuse(ResultCode::XmlToSetFailed, "%s --> Failed to convert from XML to set!!!", kName);
