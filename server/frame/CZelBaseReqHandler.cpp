@@ -65,8 +65,9 @@ vxStatus CZelBaseReqHandler::_runRequest(const CkrsetSP& a_spRequest)
         ZEL_TRACE(1, "%s --> Failed to get command body", "CZelBaseReqHandler::createTransaction");
         return _refuseWithoutTransaction();
     }
-    VX_RETURN_IF_FAILED(getClientSetDbName(*l_spBody));
-    VX_RETURN_IF_FAILED(createTransaction(true));
+    // Either refusal answers the request, so the command has been executed as far as the daemon is concerned.
+    if (vxFailed(getClientSetDbName(*l_spBody)) || vxFailed(createTransaction(true)))
+        return vxS_OK;
 
     m_spRulebaseStorageManager->resetSelfNotificationFlag();
     return innerHandleRequest(a_spRequest);

@@ -45,7 +45,7 @@ vxStatus CZelReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
 
     IZelObjectSP l_spArgument;
     if (l_sType != g_szNO_OBJECT && !(l_spArgument = _buildArgumentOrRefuse(l_oBody.set(g_szOBJECT), l_sType)))
-        return vxE_FAIL;
+        return vxS_OK;
 
     vxatlCComPtr<IZelCommandHandler> l_spPlugin;
     if (vxFailed(vxCreateInstance(m_pDefinition->handlerProgId, l_spPlugin)))

@@ -50,6 +50,7 @@ TEST_F(RequestFrame, RefusesABadPluginCommandWithItsCode)
         EXPECT_EQ(reply.code(), code) << body;
         EXPECT_TRUE(reply.isFinal() && !reply.ok() && !reply["err_string"].text().empty()) << reply;
     }
+    EXPECT_THAT(daemon.trace(), testing::Not(HasSubstr("Failed to execute")));
     EXPECT_THAT(client.takeNotifications(), testing::IsEmpty());
 }
 
