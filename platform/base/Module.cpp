@@ -39,14 +39,7 @@ public:
         *out = nullptr;
         if (outer && iid != vxIUnknown::IID)
             return vxE_NOAGGREGATION;
-        try
-        {
-            return m_createInstance(m_module, outer, iid, out);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return vxE_OUTOFMEMORY;
-        }
+        return m_createInstance(m_module, outer, iid, out);
     }
 
     vxStatus LockServer(bool lock) override

@@ -3,7 +3,6 @@
 #include "base/Registry.h"
 
 #include <mutex>
-#include <new>
 #include <vector>
 
 // What a component library is made of. A library lists its classes and exports its module:

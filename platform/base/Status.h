@@ -14,7 +14,6 @@ inline constexpr vxStatus vxE_FAIL = static_cast<vxStatus>(0x80004005);
 inline constexpr vxStatus vxE_UNEXPECTED = static_cast<vxStatus>(0x8000FFFF);
 inline constexpr vxStatus vxE_NOAGGREGATION = static_cast<vxStatus>(0x80040110);
 inline constexpr vxStatus vxE_CLASSNOTAVAILABLE = static_cast<vxStatus>(0x80040111);
-inline constexpr vxStatus vxE_OUTOFMEMORY = static_cast<vxStatus>(0x8007000E);
 inline constexpr vxStatus vxE_INVALIDARG = static_cast<vxStatus>(0x80070057);
 
 constexpr bool vxFailed(vxStatus status)

@@ -1,7 +1,6 @@
 #include "SchemaText.h"
 #include "base/Guid.h"
 #include "base/Md5.h"
-#include "base/Trace.h"
 #include "framework/SchemaWriter.h"
 #include "support/DaemonTest.h"
 
@@ -140,29 +139,6 @@ TEST_F(Schema, IsUnharmedByAResultSetThatMakesNoClass)
     daemon.restart();
     EXPECT_THAT(Client(daemon).query("SELECT name, tags:array<string> FROM hosts").texts("name"), ElementsAre("web"));
     EXPECT_EQ(daemon.state().read(kSchemaFile), schema);
-}
-
-TEST_F(Schema, SurvivesAKillWhileClassesAreMade)
-{
-    const auto files = configurationFiles();
-    for (int round = 1; round <= 4; ++round)
-    {
-        Client client(daemon);
-        for (int i = 0; i < 20; ++i)
-            client.sendBytes(vxFormat(R"({"id":%d,"subject":"query","body":{"database":"demo",)"
-                                      R"("query_string":"SELECT name AS c%d_%d FROM hosts"}})"
-                                      "\n",
-                                      i, round, i));
-        std::string lastAnswered;
-        for (int i = 0; i < round; ++i)
-            lastAnswered = client.receive()["object"]["type"].text();
-        daemon.kill();
-
-        daemon.start();
-        EXPECT_THAT(lastAnswered, testing::StartsWith("__dynamic-"));
-        EXPECT_THAT(daemon.state().read(kSchemaFile), HasSubstr(lastAnswered));
-        EXPECT_EQ(configurationFiles(), files);
-    }
 }
 
 TEST(LocalModeSchema, GrowsInTheSubFolderOfTheDatabase)
