@@ -117,6 +117,7 @@ private:
     vxStatus _getOnlyNovixQueryHandler(const IZelQueryDefinition& a_oDefinition, const CZelQueryCaller& a_oCaller,
                                        IZelNovixCodeQueryHandlerSP& a_spHandler, CZelFailure& a_oFailure);
     static vxStatus _getZelQueryHandler(const IZelQueryDefinition& a_oDefinition, IZelCodeQueryHandlerSP& a_spHandler);
+    static vxStatus _failWithoutHandler(const IZelQueryDefinition& a_oDefinition, CZelFailure& a_oFailure);
     static CVariables _setNoviQueryAsInputVariables(const CVariables& a_vVariables, IZelQueryDefinition& a_oDefinition);
 
     vxStatus _executeQuery(const IZelQueryDefinitionSP& a_spDefinition, IZelNovixCodeQueryHandler& a_oHandler,

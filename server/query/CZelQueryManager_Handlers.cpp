@@ -87,6 +87,16 @@ vxStatus CZelQueryManager::_getZelQueryHandler(const IZelQueryDefinition& a_oDef
     return l_iStatus;
 }
 
+vxStatus CZelQueryManager::_failWithoutHandler(const IZelQueryDefinition& a_oDefinition, CZelFailure& a_oFailure)
+{
+    IZelCodeQueryHandlerSP l_spClientHandler;
+    const bool l_bForClients = !vxFailed(_getZelQueryHandler(a_oDefinition, l_spClientHandler));
+    if (!l_bForClients)
+        ZEL_TRACE(1, "CZelQueryManager::executeQuery --> Failed to get a query handler");
+    a_oFailure.debugText = l_bForClients ? "ZEL Query Handler does not exist" : "Query Handler does not exist";
+    return vxE_FAIL;
+}
+
 vxStatus CZelQueryManager::initTablesNames(const IZelQueryDefinitionSP& a_spDefinition, CZelFailure& a_oFailure)
 {
     ZEL_TRACE_SCOPE("CZelQueryManager::initTablesNames");
@@ -97,7 +107,8 @@ vxStatus CZelQueryManager::initTablesNames(const IZelQueryDefinitionSP& a_spDefi
     }
 
     IZelNovixCodeQueryHandlerSP l_spHandler;
-    VX_RETURN_IF_FAILED(_getNovixQueryHandler(*a_spDefinition, {}, l_spHandler, a_oFailure));
+    if (vxFailed(_getNovixQueryHandler(*a_spDefinition, {}, l_spHandler, a_oFailure)))
+        return _failWithoutHandler(*a_spDefinition, a_oFailure);
     VX_RETURN_IF_FAILED(l_spHandler->initTablesNames(a_spDefinition, *this, a_oFailure));
     return vxS_OK;
 }
@@ -106,8 +117,7 @@ vxStatus CZelQueryManager::executeQuery(const IZelQueryDefinitionSP& a_spDefinit
                                         const CZelQueryCaller& a_oCaller, novix::CQueryResult& a_oResult,
                                         bool& a_bAsync, CZelFailure& a_oFailure)
 {
-    constexpr auto kName = "CZelQueryManager::executeQuery";
-    ZEL_TRACE(3, "%s --> Enter", kName);
+    ZEL_TRACE(3, "CZelQueryManager::executeQuery --> Enter");
     const auto& l_oFeatures = m_spConfigManager->getFeaturesCache();
     IZelNovixCodeQueryHandlerSP l_spHandler;
 
@@ -121,14 +131,7 @@ vxStatus CZelQueryManager::executeQuery(const IZelQueryDefinitionSP& a_spDefinit
     }
 
     if (vxFailed(_getNovixQueryHandler(*a_spDefinition, a_oCaller, l_spHandler, a_oFailure)))
-    {
-        IZelCodeQueryHandlerSP l_spClientHandler;
-        const bool l_bForClients = !vxFailed(_getZelQueryHandler(*a_spDefinition, l_spClientHandler));
-        if (!l_bForClients)
-            ZEL_TRACE(1, "%s --> Failed to get a query handler", kName);
-        a_oFailure.debugText = l_bForClients ? "ZEL Query Handler does not exist" : "Query Handler does not exist";
-        return vxE_FAIL;
-    }
+        return _failWithoutHandler(*a_spDefinition, a_oFailure);
     VX_RETURN_IF_FAILED(
         l_spHandler->runQuery({a_spDefinition, *this, a_vVariables, l_oFeatures}, a_oResult, a_oFailure));
     a_bAsync = l_spHandler->isAsync();

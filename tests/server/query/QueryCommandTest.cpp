@@ -76,7 +76,7 @@ TEST_F(Queries, WithBadInputGetTheirError)
         {textQuery("SELECT name:shape FROM hosts"), 11, "shape"},
         {textQuery("SELECT * AS shape FROM hosts"), 56, "shape"},
         {textQuery("SELECT name FROM web_pages"), 1202, ""},
-        {textQuery("SELECT name FROM CODE QUERY nobody"), 1202, ""},
+        {textQuery("SELECT name FROM CODE QUERY nobody"), 1202, "Query Handler does not exist"},
         {bySite("").with("query_variables", Json::list({"north"})), 1203, "Failed to deserialize Variable Vector"},
         {bySite("").with("query_variables", {}), 58, "Failed to extract novi query [hosts_by_site]"},
         {bySite("").with("query_variables", quote), 58, "INPUT Variable ERROR"},
