@@ -156,6 +156,16 @@ TEST_F(Queries, HaveVariants)
             << type << ' ' << modifiers << ' ' << text;
 }
 
+TEST_F(Queries, ThatCountOrPageDoNotBuildTheRowsThatTheySkip)
+{
+    // The comments of the first host are no number.
+    const std::string text = "SELECT name, comments:int FROM hosts";
+    EXPECT_EQ(client->call("query", textQuery(text)).code(), 9);
+    EXPECT_EQ(objects(variant(text, "count")).texts("count"), Rows{"4"});
+    EXPECT_EQ(objects(variant(text, "page", Json::object({{"query_limit", 1}, {"query_offset", 1}}))).texts("name"),
+              Rows{"spare"});
+}
+
 TEST_F(Queries, LockAllTheirObjectsOrNone)
 {
     const Json north = textQuery("SELECT * AS host FROM hosts WHERE site = 'north'");
