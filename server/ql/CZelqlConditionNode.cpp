@@ -4,6 +4,7 @@
 #include "framework/Exception.h"
 
 #include <algorithm>
+#include <map>
 
 using novix::EConditionForm;
 using vxzel::CZelString;
@@ -63,8 +64,12 @@ class CZelqlConditionNode::CRenderer
 public:
     /// Without `a_pVariables`, variables are shown by name.
     CRenderer(std::string& a_sText, bool a_bPostProcessing, const std::vector<vxzel::tVariable>* a_pVariables)
-        : m_sText(a_sText), m_bPostProcessing(a_bPostProcessing), m_pVariables(a_pVariables)
-    {}
+        : m_sText(a_sText), m_bPostProcessing(a_bPostProcessing), m_bEmbedding(a_pVariables != nullptr)
+    {
+        if (m_bEmbedding)
+            for (const auto& l_oVariable : *a_pVariables)
+                m_moName2Value.emplace(l_oVariable.name, &l_oVariable.value);
+    }
 
     bool render(const CZelqlConditionNode& a_oRoot)
     {
@@ -113,7 +118,7 @@ private:
             return true;
         case VARIABLE:
         case VARIABLE_WITH_DEFAULT:
-            return m_pVariables ? _writeValue(a_oNode) : _writeName(a_oNode);
+            return m_bEmbedding ? _writeValue(a_oNode) : _writeName(a_oNode);
         case VALUE_LIST:
             return _writeList(a_oNode);
         default:
@@ -124,7 +129,7 @@ private:
     bool _writeComparison(const CZelqlConditionNode& a_oNode)
     {
         if (a_oNode.m_eAction == LIKE && !m_bPostProcessing)
-            throwUnsupported(m_pVariables ? "embedInputVariables" : "serialize", "NOVI does not support LIKE.");
+            throwUnsupported(m_bEmbedding ? "embedInputVariables" : "serialize", "NOVI does not support LIKE.");
 
         m_sText += a_oNode.m_sLeft;
         m_sText += _operatorText(a_oNode);
@@ -179,13 +184,13 @@ private:
 
     bool _writeValue(const CZelqlConditionNode& a_oVariable)
     {
-        const auto l_itGiven = std::ranges::find(*m_pVariables, a_oVariable.m_sVariableName, &vxzel::tVariable::name);
-        const bool l_bGiven = l_itGiven != m_pVariables->end();
+        const auto l_itGiven = m_moName2Value.find(a_oVariable.m_sVariableName);
+        const bool l_bGiven = l_itGiven != m_moName2Value.end();
         if (!l_bGiven && a_oVariable.m_eAction == VARIABLE)
             return false;
 
         // A literal has no escape for a quote, so one would end it and let the rest of the value pass for a condition.
-        const std::string& l_sValue = l_bGiven ? l_itGiven->value : a_oVariable.m_sVariableDefault;
+        const std::string& l_sValue = l_bGiven ? *l_itGiven->second : a_oVariable.m_sVariableDefault;
         if (l_sValue.find(kQuote) != l_sValue.npos)
             return false;
         m_sText += kQuote;
@@ -196,7 +201,9 @@ private:
 
     std::string& m_sText;
     bool m_bPostProcessing;
-    const std::vector<vxzel::tVariable>* m_pVariables;
+    bool m_bEmbedding;
+    /// Of two variables with one name, the first.
+    std::map<std::string_view, const std::string*> m_moName2Value;
     std::vector<CPiece> m_vPending;
 };
 
