@@ -26,7 +26,7 @@ sqlite3* createHostsTable(const std::string& path)
     const int status = sqlite3_exec(database, R"(
         PRAGMA journal_mode = WAL;
         PRAGMA synchronous = FULL;
-        PRAGMA cache_size = -24576;
+        PRAGMA cache_size = -16384;
         CREATE TABLE hosts (uid TEXT PRIMARY KEY, name TEXT UNIQUE, address TEXT, site TEXT, rank INTEGER);
         CREATE INDEX hosts_by_site ON hosts (site, name);)",
                                     nullptr, nullptr, nullptr);

@@ -24,7 +24,7 @@ constexpr char kTakeFile[] = "PRAGMA main.locking_mode = EXCLUSIVE";
 constexpr char kSettings[] = R"(
     PRAGMA main.journal_mode = WAL;
     PRAGMA main.synchronous = FULL;
-    PRAGMA main.cache_size = -24576;
+    PRAGMA main.cache_size = -16384;
     PRAGMA main.wal_autocheckpoint = 4000;
     PRAGMA main.journal_size_limit = 33554432;
     PRAGMA automatic_index = OFF;
