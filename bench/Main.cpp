@@ -2,6 +2,7 @@
 #include "Workload.h"
 #include "base/Trace.h"
 
+#include <array>
 #include <cstdio>
 
 namespace
@@ -36,7 +37,18 @@ void printRatio(const std::string& work, Seconds time, Seconds floor, double lim
     printRow(work, shown(time) + " / " + shown(floor), time / floor, limit, unit);
 }
 
-/// Each floor is measured next to the work that it is compared with, so that both meet the same machine.
+using Measurement = std::function<Seconds()>;
+
+/// Measures the two by turns, so that both meet the same machine, and prints the turn with the median ratio.
+void compare(const std::string& work, const Measurement& time, const Measurement& floor, double limit, const char* unit)
+{
+    std::array<std::pair<Seconds, Seconds>, 3> turns;
+    for (auto& turn : turns)
+        turn = {time(), floor()};
+    std::ranges::sort(turns, {}, [](const auto& turn) { return turn.first / turn.second; });
+    printRatio(work, turns[1].first, turns[1].second, limit, unit);
+}
+
 class Benchmark
 {
 public:
@@ -51,15 +63,30 @@ public:
 
         requests();
         printRow("the daemon's memory, no watcher", "", m_large.residentMiB(), 64, "MiB");
-        printRatio(vxFormat("one save reaches %u watchers", m_scale.watchers),
-                   m_large.saveToWatchers(m_scale.slowRuns, m_scale.watchers), echo(), 150, "x echo");
+        const auto reachWatchers = [this] { return m_large.saveToWatchers(m_scale.slowRuns, m_scale.watchers); };
+        compare(vxFormat("one save reaches %u watchers", m_scale.watchers), reachWatchers, m_echo, 150, "x echo");
         rulebases();
         growth();
     }
 
 private:
     Hosts& hosts() { return m_large.hosts(); }
-    Seconds echo() const { return measureEcho(m_scale.fastRuns); }
+
+    template <class... Arguments>
+    static Measurement on(Workload& workload, Seconds (Workload::*work)(Arguments...), auto... arguments)
+    {
+        return [=, &workload] { return (workload.*work)(arguments...); };
+    }
+
+    static Measurement plain(int runs, const Work& work)
+    {
+        return [=] { return measure(runs, work); };
+    }
+
+    Measurement plainPlusEcho(int runs, const Work& work) const
+    {
+        return [=, this] { return measure(runs, work) + m_echo(); };
+    }
 
     void requests()
     {
@@ -67,44 +94,47 @@ private:
         const int slow = m_scale.slowRuns;
         int rank = 1000;
 
-        printRatio("get one object", m_large.getObject(fast), echo(), 2, "x echo");
-        printRatio("`hosts_by_site`, 1000 rows", m_large.readSite(slow),
-                   measure(slow, [&] { m_plain.readSite(hosts().any().site); }), 15, "x plain");
-        printRatio("count one site", m_large.countSite(fast),
-                   measure(fast, [&] { m_plain.countSite(hosts().any().site); }) + echo(), 3, "x (plain + echo)");
-        printRatio(vxFormat("20 rows at offset %u", m_scale.hosts / 2), m_large.readPage(slow),
-                   measure(slow, [&] { m_plain.readPage(m_scale.hosts / 2); }), 2, "x plain");
-        printRatio("update one object and save", m_large.updateAndSave(slow),
-                   measure(slow, [&] { m_plain.setRank(hosts().any(), ++rank); }) + echo(), 3, "x (plain + echo)");
+        compare("get one object", on(m_large, &Workload::getObject, fast), m_echo, 2, "x echo");
+        compare("`hosts_by_site`, 1000 rows", on(m_large, &Workload::readSite, slow),
+                plain(slow, [&] { m_plain.readSite(hosts().any().site); }), 15, "x plain");
+        compare("count one site", on(m_large, &Workload::countSite, fast),
+                plainPlusEcho(fast, [&] { m_plain.countSite(hosts().any().site); }), 3, "x (plain + echo)");
+        compare(vxFormat("20 rows at offset %u", m_scale.hosts / 2), on(m_large, &Workload::readPage, slow),
+                plain(slow, [&] { m_plain.readPage(m_scale.hosts / 2); }), 2, "x plain");
+        compare("update one object and save", on(m_large, &Workload::updateAndSave, slow),
+                plainPlusEcho(slow, [&] { m_plain.setRank(hosts().any(), ++rank); }), 3, "x (plain + echo)");
     }
 
     void rulebases()
     {
         m_smallRulebase = m_small.buildRulebase(m_scale.rules / 10);
         m_largeRulebase = m_large.buildRulebase(m_scale.rules);
-        const Seconds tenth = m_large.readRulebase(m_scale.slowRuns, m_large.buildRulebase(m_scale.rules / 10));
-        printRatio(vxFormat("read a rulebase of %u rules", m_scale.rules / 10), tenth, echo(), 1500, "x echo");
-        printRatio(vxFormat("read a rulebase of %u rules", m_scale.rules),
-                   m_large.readRulebase(std::max(m_scale.slowRuns / 10, 1), m_largeRulebase), tenth, 12, "x that");
+        const auto tenth =
+            on(m_large, &Workload::readRulebase, m_scale.slowRuns, m_large.buildRulebase(m_scale.rules / 10));
+        const auto whole = on(m_large, &Workload::readRulebase, std::max(m_scale.slowRuns / 10, 1), m_largeRulebase);
+        compare(vxFormat("read a rulebase of %u rules", m_scale.rules / 10), tenth, m_echo, 1500, "x echo");
+        compare(vxFormat("read a rulebase of %u rules", m_scale.rules), whole, tenth, 12, "x that");
     }
 
     void growth()
     {
-        const auto print = [](const char* work, Seconds large, Seconds small) {
-            printRatio(vxFormat("ten times the data: %s", work), large, small, 1.5, "x its own time");
+        const auto grow = [](const char* work, const Measurement& large, const Measurement& small) {
+            compare(vxFormat("ten times the data: %s", work), large, small, 1.5, "x its own time");
         };
-        const int fast = m_scale.fastRuns;
-        const int slow = m_scale.slowRuns;
+        const auto growBoth = [&](const char* name, auto work, auto... arguments) {
+            grow(name, on(m_large, work, arguments...), on(m_small, work, arguments...));
+        };
 
-        print("get", m_large.getObject(fast), m_small.getObject(fast));
-        print("count", m_large.countSite(fast), m_small.countSite(fast));
-        print("save", m_large.updateAndSave(slow), m_small.updateAndSave(slow));
-        print("add a rule to a section of 50", m_large.addRule(slow, m_largeRulebase),
-              m_small.addRule(slow, m_smallRulebase));
-        print("start-up", m_large.startUp(), m_small.startUp());
+        growBoth("get", &Workload::getObject, m_scale.fastRuns);
+        growBoth("count", &Workload::countSite, m_scale.fastRuns);
+        growBoth("save", &Workload::updateAndSave, m_scale.slowRuns);
+        grow("add a rule to a section of 50", on(m_large, &Workload::addRule, m_scale.slowRuns, m_largeRulebase),
+             on(m_small, &Workload::addRule, m_scale.slowRuns, m_smallRulebase));
+        growBoth("start-up", &Workload::startUp);
     }
 
     Scale m_scale;
+    const Measurement m_echo = [this] { return measureEcho(m_scale.fastRuns); };
     PlainTable m_plain;
     Workload m_large, m_small;
     Workload::Rulebase m_largeRulebase, m_smallRulebase;

@@ -96,7 +96,7 @@ class vxatlCComObjectRootEx : public First, public Others...
 {
 public:
     using First::First;
-    virtual ~vxatlCComObjectRootEx() = default;
+    virtual ~vxatlCComObjectRootEx() = default; // NOLINT(modernize-use-override): few bases have a virtual one
 
     vxStatus QueryInterface(const tag_vxGUID&, void** out) override
     {

@@ -18,7 +18,7 @@ CZelFlatObjectFieldPropsSP describe(const CZelResultSetElement& a_oElement, cons
 {
     // Only a reference that is followed goes without a type.
     const vxzel::CZelString& l_sType = a_oElement.getSchemaTypeName();
-    const auto l_spProps = vxMake<CZelFlatObjectFieldProps>();
+    auto l_spProps = vxMake<CZelFlatObjectFieldProps>();
     l_spProps->addAttribute(CFieldInfo::NAME, a_oElement.getZelFlatName());
     l_spProps->addAttribute(CFieldInfo::TYPE, l_sType.empty() ? a_sDefaultClass : l_sType);
     if (a_oElement.isContainer())

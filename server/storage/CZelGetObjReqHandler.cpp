@@ -59,7 +59,7 @@ vxStatus CZelGetObjReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
     const auto l_iLock = l_oBody.leadingDigit(kLock.name);
     if (!l_iLock)
         return refuse(kLock.code, kLock.traceFor(l_oBody), kName);
-    const bool l_bLockAsked = l_iLock == 1 || l_iLock == 2;
+    const bool l_bLockAsked = *l_iLock == 1 || *l_iLock == 2;
     ZEL_TRACE(4, "%s --> Object should %s locked (%s)", kName, l_bLockAsked ? "be" : "NOT be", lockModeName(*l_iLock));
 
     const auto l_iLive = l_oBody.leadingDigit(kLive.name);
