@@ -42,11 +42,12 @@ using Measurement = std::function<Seconds()>;
 /// Measures the two by turns, so that both meet the same machine, and prints the turn with the median ratio.
 void compare(const std::string& work, const Measurement& time, const Measurement& floor, double limit, const char* unit)
 {
-    std::array<std::pair<Seconds, Seconds>, 3> turns;
+    std::array<std::pair<Seconds, Seconds>, 9> turns;
     for (auto& turn : turns)
         turn = {time(), floor()};
     std::ranges::sort(turns, {}, [](const auto& turn) { return turn.first / turn.second; });
-    printRatio(work, turns[1].first, turns[1].second, limit, unit);
+    const auto& median = turns[turns.size() / 2];
+    printRatio(work, median.first, median.second, limit, unit);
 }
 
 class Benchmark

@@ -5,7 +5,7 @@
 using Seconds = double;
 using Work = std::function<void()>;
 
-inline constexpr int kRepetitions = 9;
+inline constexpr int kRepetitions = 3;
 
 Seconds timeOnce(const Work& work);
 
