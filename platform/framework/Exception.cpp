@@ -78,10 +78,11 @@ CZelException::CZelException(EZelExceptionCode code, CZelString userMessage, CZe
     : m_code(code), m_userMessage(std::move(userMessage)), m_details(std::move(details)),
       m_debugMessage(std::move(debugMessage)), m_fullData(vxFormat("%s (%u)", getErrorCodeAsString(), code))
 {
+    // Many throwers give one text in two roles.
     for (const std::string_view text :
          std::initializer_list<std::string_view>{m_userMessage, m_details, m_debugMessage, cause})
-        if (!text.empty())
-            m_fullData.append(": ").append(text);
+        if (const auto piece = ": " + std::string(text); !text.empty() && !m_fullData.ends_with(piece))
+            m_fullData += piece;
     m_fullData += vxFormat(" [%s:%d]", sourceName(source), line);
 }
 

@@ -86,7 +86,7 @@ Key keyOf(const CFieldValue& value)
 void checkUid(std::string_view uid)
 {
     if (!vxIsUid(uid))
-        fail(NOVI_E_INVALID, "'%s' is not a UID", uid);
+        fail(NOVI_E_INVALID, "'%s' is not a UID, which is a GUID in upper case and in braces", uid);
 }
 
 } // namespace novix::engine
