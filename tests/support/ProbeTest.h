@@ -8,7 +8,7 @@ class ProbeTest : public DaemonTest
 protected:
     void configure() override
     {
-        daemon.addLibrary("probeplugin");
+        daemon.addLibrary("frame_test_components");
         daemon.state().write("conf/zel_commands.xml", R"(<vxs:zel_commands>
             <vxs:zel_command commandID="probe" handlerProgID="replaced.below"/>
             <vxs:zel_command commandID="probe" handlerProgID="test.probe" argSchema="host" replySchema="host"/>

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "base/Text.h"
+#include "support/Texts.h"
 
 using namespace novix;
 using namespace std::string_literals;
@@ -99,14 +100,6 @@ std::string inSecondForm(std::string text)
         for (size_t at; (at = text.find(first)) != text.npos;)
             text.replace(at, first.size(), second);
     return text;
-}
-
-std::string repeated(const std::string& text, int times)
-{
-    std::string all;
-    while (times-- > 0)
-        all += text;
-    return all;
 }
 
 std::string nameOfPlacement(const testing::TestParamInfo<Placement>& test)
@@ -247,21 +240,21 @@ TEST_P(Queries, RefuseWhatTheyCannotAnswer)
         {"site\\room = 'r1'", NOVI_E_INVALID},
         {"location = 'r1'", NOVI_E_INVALID},
         {"rank = 'ten'", NOVI_E_INVALID},
-        {repeated("@parent\\", 1000) + "name = 'a'", NOVI_E_INVALID},
+        {repeat("@parent\\", 1000) + "name = 'a'", NOVI_E_INVALID},
         {"site = 'north", NOVI_E_BAD_CONDITION},
         {"site = 'a' AND", NOVI_E_BAD_CONDITION},
         {"site = $x", NOVI_E_BAD_CONDITION},
-        {repeated("(", 100000), NOVI_E_BAD_CONDITION},
-        {repeated("rank = 1 OR ", 5000) + "active", NOVI_E_BAD_CONDITION},
-        {repeated("NOT (active AND ", 100) + "active" + repeated(")", 100), NOVI_E_BAD_CONDITION},
+        {repeat("(", 100000), NOVI_E_BAD_CONDITION},
+        {repeat("rank = 1 OR ", 5000) + "active", NOVI_E_BAD_CONDITION},
+        {repeat("NOT (active AND ", 100) + "active" + repeat(")", 100), NOVI_E_BAD_CONDITION},
     };
     for (const auto& test : cases)
         EXPECT_EQ(failureOf([&] { client.select(test.first); }), test.second) << test.first.substr(0, 60);
     EXPECT_EQ(failureOf([&] { client.select("", "nowhere"); }), NOVI_E_INVALID);
 
     client.put("host", "a", {{"active", true}, {"peers", CCont{refTo("a"), refTo("a")}}});
-    EXPECT_EQ(select(repeated("@peers\\", 60) + "name = 'b'", kTable), "");
-    EXPECT_EQ(select(repeated("rank = 1 OR ", 900) + "active", kTable), "a");
-    EXPECT_EQ(select(repeated("NOT (active AND ", 24) + "active" + repeated(")", 24), kTable), "Dabc");
-    EXPECT_EQ(select("rank IN {" + repeated("'1',", 12000) + "'9'}", kTable), "b");
+    EXPECT_EQ(select(repeat("@peers\\", 60) + "name = 'b'", kTable), "");
+    EXPECT_EQ(select(repeat("rank = 1 OR ", 900) + "active", kTable), "a");
+    EXPECT_EQ(select(repeat("NOT (active AND ", 24) + "active" + repeat(")", 24), kTable), "Dabc");
+    EXPECT_EQ(select("rank IN {" + repeat("'1',", 12000) + "'9'}", kTable), "b");
 }

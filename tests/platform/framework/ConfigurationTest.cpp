@@ -3,6 +3,7 @@
 #include "framework/DateTime.h"
 #include "framework/SchemaWriter.h"
 #include "framework/XmlBuilder.h"
+#include "support/SchemaText.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -17,14 +18,9 @@ using testing::HasSubstr;
 namespace
 {
 
-std::string schemaWith(const std::string& items)
-{
-    return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>" + items + "</xs:schema>";
-}
-
 std::string schemaWithType(const std::string& name)
 {
-    return schemaWith("<xs:complexType name='" + name + "'/>");
+    return schemaOf("<xs:complexType name='" + name + "'/>");
 }
 
 class ConfigurationFolder : public testing::Test
@@ -52,7 +48,7 @@ protected:
 TEST_F(ConfigurationFolder, MergesItsOwnSchemasThenThePluginsThenTheSubFolders)
 {
     folder.write("schema/b.xsd", schemaWithType("b"));
-    folder.write("schema/a.xsd", schemaWith("<xs:include schemaLocation='b.xsd'/><xs:simpleType name='a'/>"));
+    folder.write("schema/a.xsd", schemaOf("<xs:include schemaLocation='b.xsd'/><xs:simpleType name='a'/>"));
     folder.write("schema/a.xsd.orig", "not a schema");
     folder.write("schema/.#a.xsd", "not a schema");
     folder.write("plugins/second/schema/a.xsd", schemaWithType("second"));
@@ -93,7 +89,7 @@ TEST_F(ConfigurationFolder, NamesAFaultySchemaFileAndChangesNothing)
     {
         std::string content, complaint;
     } cases[] = {{schemaWithType("basic"), "'basic' is already defined"},
-                 {schemaWith("<xs:complexType/>"), "no name"},
+                 {schemaOf("<xs:complexType/>"), "no name"},
                  {"<queries/>", "not xs:schema"},
                  {"<xs:schema", "Malformed XML"}};
     for (const auto& [content, complaint] : cases)

@@ -3,6 +3,7 @@
 #include "framework/Configuration.h"
 #include "framework/RecordSets.h"
 #include "support/Json.h"
+#include "support/SchemaText.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -26,22 +27,6 @@ std::string refusalOf(Work&& work)
 class SchemaFixture : public testing::Test
 {
 protected:
-    static std::string schemaOf(const std::string& types) { return "<xs:schema>" + types + "</xs:schema>"; }
-
-    static std::string classOf(const std::string& name, const std::string& base, const std::string& fields = "",
-                               const std::string& attributes = "")
-    {
-        return "<xs:complexType name='" + name + "' " + attributes +
-               "><xs:complexContent><xs:extension base='vxo:" + base + "'><xs:sequence>" + fields +
-               "</xs:sequence></xs:extension></xs:complexContent></xs:complexType>";
-    }
-
-    static std::string fieldOf(const std::string& name, const std::string& type,
-                               const std::string& attributes = "nillable='true'")
-    {
-        return "<xs:element name='" + name + "' type='vxo:" + type + "' " + attributes + "/>";
-    }
-
     SchemaFixture() { folder.copyShippedConfiguration(); }
 
     /// The added types are merged before the shipped classes that they use.

@@ -1,18 +1,11 @@
 #include "SchemaFixture.h"
+#include "support/Texts.h"
 
 using namespace vxzel;
 using testing::HasSubstr;
 
 namespace
 {
-
-std::string repeat(std::string_view text, size_t times)
-{
-    std::string repeated;
-    while (times-- > 0)
-        repeated += text;
-    return repeated;
-}
 
 TEST(Xml, CarriesTextByteForByte)
 {

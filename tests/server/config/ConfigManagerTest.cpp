@@ -2,12 +2,12 @@
 
 #include "CZelClientConnectionStateDispatcher.h"
 #include "IZelOSMObjectHandler.h"
-#include "SchemaText.h"
 #include "base/Md5.h"
 #include "base/MemberNames.h"
 #include "base/ScopeExit.h"
 #include "framework/Client.h"
 #include "framework/Configuration.h"
+#include "support/SchemaText.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -246,9 +246,9 @@ std::string viewsOfHost(std::string_view marks)
 {
     std::string classes;
     for (size_t i = 0; i < marks.size(); ++i)
-        classes +=
-            schemaClass("view" + std::to_string(i), std::string("vxs:primaryNoviClassName='host' ") +
-                                                        "vxs:defClassItf=" + (marks[i] == 'D' ? "'true'" : "'1'"));
+        classes += classOf("view" + std::to_string(i), "tavel_mark_object", "",
+                           std::string("vxs:primaryNoviClassName='host' ") +
+                               "vxs:defClassItf=" + (marks[i] == 'D' ? "'true'" : "'1'"));
     return classes;
 }
 
@@ -259,9 +259,9 @@ TEST_F(ConfigManager, FindsHandlersAndDefaultClassesInTheSchema)
         {"N", "view0"}, {"D", "view0"}, {"ND", "view1"}, {"DN", "view0"}, {"NNND", "view3"}};
     for (const auto& [marks, expected] : cases)
     {
-        state.write(
-            "conf/schema/views.xsd",
-            schemaFile(viewsOfHost(marks) + schemaClass("own", std::string("vxs:handlerID='") + kHandler + "'")));
+        state.write("conf/schema/views.xsd",
+                    schemaOf(viewsOfHost(marks) +
+                             classOf("own", "tavel_mark_object", "", std::string("vxs:handlerID='") + kHandler + "'")));
         ASSERT_EQ(start(), vxS_OK);
         std::string defaultClass;
         EXPECT_EQ(manager->getDefaultClassName("host", defaultClass), vxS_OK);
@@ -281,13 +281,14 @@ TEST_F(ConfigManager, SaysWhatIsWrongWithTheSchema)
     const struct
     {
         std::string classes, complaint;
-    } cases[] = {{viewsOfHost("NN"), "no 'defClassItf=true'  Class name is: host"},
-                 {viewsOfHost("DNDD"), "for the same 'noviPrimaryClassName' Class name is: host"},
-                 {schemaClass("lonely", "vxs:defClassItf='true'"), "'lonely'"},
-                 {schemaClass("own", "vxs:handlerID='{42}'"), "'own': Class Id in handler id is illegal"}};
+    } cases[] = {
+        {viewsOfHost("NN"), "no 'defClassItf=true'  Class name is: host"},
+        {viewsOfHost("DNDD"), "for the same 'noviPrimaryClassName' Class name is: host"},
+        {classOf("lonely", "tavel_mark_object", "", "vxs:defClassItf='true'"), "'lonely'"},
+        {classOf("own", "tavel_mark_object", "", "vxs:handlerID='{42}'"), "'own': Class Id in handler id is illegal"}};
     for (const auto& [classes, complaint] : cases)
     {
-        state.write("conf/schema/views.xsd", schemaFile(classes));
+        state.write("conf/schema/views.xsd", schemaOf(classes));
         EXPECT_THAT(startAndExpectFailure(), HasSubstr(complaint));
     }
 }
@@ -318,14 +319,15 @@ TEST_F(ConfigManager, NamesADynamicClassAfterItsSetOfFields)
 
 TEST_F(ConfigManager, GivesADynamicSchemaExactlyTheTypesThatItNeeds)
 {
-    state.write("conf/schema/tree.xsd",
-                schemaFile("<xs:simpleType name='colour'><xs:restriction base='vxo:string'/></xs:simpleType>"
-                           "<xs:simpleType name='shade'><xs:restriction base='vxo:colour'/></xs:simpleType>" +
-                           schemaClass("tree", "", "<xs:element name='top' type='vxo:branch' nillable='true'/>") +
-                           schemaClass("branch", "",
-                                       "<xs:element name='next' type='vxo:branch' nillable='true'/>"
-                                       "<xs:element name='graft' type='vxo:tree' nillable='true'/>"
-                                       "<xs:element name='leaves' type='vxo:shade' nillable='true'/>")));
+    state.write(
+        "conf/schema/tree.xsd",
+        schemaOf("<xs:simpleType name='colour'><xs:restriction base='vxo:string'/></xs:simpleType>"
+                 "<xs:simpleType name='shade'><xs:restriction base='vxo:colour'/></xs:simpleType>" +
+                 classOf("tree", "tavel_mark_object", "<xs:element name='top' type='vxo:branch' nillable='true'/>") +
+                 classOf("branch", "tavel_mark_object",
+                         "<xs:element name='next' type='vxo:branch' nillable='true'/>"
+                         "<xs:element name='graft' type='vxo:tree' nillable='true'/>"
+                         "<xs:element name='leaves' type='vxo:shade' nillable='true'/>")));
     ASSERT_EQ(start(), vxS_OK);
     const auto name = manager->getDynamicSchemaName({field("a", "vxo:tree"), field("b", "vxo:tree")});
     manager->getDynamicSchemaName({field("later", "vxo:location")});

@@ -1,8 +1,8 @@
-#include "SchemaText.h"
 #include "base/Guid.h"
 #include "base/Md5.h"
 #include "framework/SchemaWriter.h"
 #include "support/DaemonTest.h"
+#include "support/SchemaText.h"
 
 #include <filesystem>
 #include <set>
@@ -82,7 +82,7 @@ TEST_F(Schema, NamesStoredObjectsByTheirUids)
         elements += "<xs:element name='f" + std::to_string(i) + "' type='vxo:" + cases[i].type +
                     "' minOccurs='0' maxOccurs='unbounded' vxs:defValues='" + cases[i].configured +
                     "' vxs:lastInField='" + cases[i].configured + "'/>";
-    daemon.state().write("conf/schema/extra.xsd", schemaFile(schemaClass("extra", "", elements)));
+    daemon.state().write("conf/schema/extra.xsd", schemaOf(classOf("extra", "tavel_mark_object", elements)));
     daemon.start();
 
     CSchemaWriter schema;
@@ -145,7 +145,7 @@ TEST(LocalModeSchema, GrowsInTheSubFolderOfTheDatabase)
 {
     Daemon daemon;
     daemon.setProductValue("LocalMode", 1);
-    daemon.state().write("conf/demo/schema/own.xsd", schemaFile(schemaClass("only_here", "")));
+    daemon.state().write("conf/demo/schema/own.xsd", schemaOf(classOf("only_here")));
     daemon.start();
 
     Client client(daemon);

@@ -1,4 +1,5 @@
 #include "support/DaemonTest.h"
+#include "support/SchemaText.h"
 
 #include <csignal>
 
@@ -6,12 +7,6 @@ using testing::HasSubstr;
 
 namespace
 {
-
-std::string schemaWith(const std::string& className, const std::string& base = "tavel_mark_object")
-{
-    return R"(<xs:schema><xs:complexType name=")" + className + R"("><xs:complexContent><xs:extension base="vxo:)" +
-           base + R"("/></xs:complexContent></xs:complexType></xs:schema>)";
-}
 
 bool serves(Client& client, const std::string& className)
 {
@@ -33,7 +28,7 @@ TEST(LocalMode, StartsOnTheFirstCommandFromItsDatabasesSubFolder)
 {
     Daemon daemon;
     daemon.setProductValue("LocalMode", 1);
-    daemon.state().write("conf/demo/schema/local.xsd", schemaWith("only_in_demo"));
+    daemon.state().write("conf/demo/schema/local.xsd", schemaOf(classOf("only_in_demo")));
     daemon.start();
     EXPECT_FALSE(daemon.state().has("conf/demo/newZelSchema.xsd"));
 
@@ -66,11 +61,11 @@ TEST(FullSync, MakesTheManagersAnewOnceAndRefusesCommandsUntilThatSucceeds)
     Client(daemon).close();
 
     daemon.state().write("conf/zel_query_manager.xml", queries);
-    daemon.state().write("conf/schema/first.xsd", schemaWith("came_with_the_sync"));
+    daemon.state().write("conf/schema/first.xsd", schemaOf(classOf("came_with_the_sync")));
     fullSync(daemon, client);
     EXPECT_TRUE(serves(client, "came_with_the_sync"));
 
-    daemon.state().write("conf/schema/second.xsd", schemaWith("came_too_late"));
+    daemon.state().write("conf/schema/second.xsd", schemaOf(classOf("came_too_late")));
     fullSync(daemon, client);
     EXPECT_FALSE(serves(client, "came_too_late"));
 }
@@ -81,7 +76,7 @@ TEST(FullSync, LeavesTheSubFolderToTheFirstCommandInLocalMode)
     daemon.setProductValue("LocalMode", 1);
     daemon.setProductValue("Primary", 0);
     daemon.setProductValue("NeverSynced", 0);
-    daemon.state().write("conf/demo/schema/local.xsd", schemaWith("only_in_demo"));
+    daemon.state().write("conf/demo/schema/local.xsd", schemaOf(classOf("only_in_demo")));
     daemon.start();
 
     Client client(daemon);
@@ -95,7 +90,7 @@ TEST(FullSync, IsIgnoredByThePrimaryServer)
     daemon.setProductValue("NeverSynced", 0);
     daemon.start();
     Client client(daemon);
-    daemon.state().write("conf/schema/first.xsd", schemaWith("came_with_the_sync"));
+    daemon.state().write("conf/schema/first.xsd", schemaOf(classOf("came_with_the_sync")));
     fullSync(daemon, client);
     EXPECT_FALSE(serves(client, "came_with_the_sync"));
 }
@@ -112,7 +107,7 @@ TEST(StartUp, FailsOnADamagedFileThatItNamesAndLeavesUntouched)
          R"({"libraries":["libnone.so"],"addons":[{"class":"{00000000-0000-0000-0000-000000000001}"}]})", "libnone.so"},
         {"conf/krm.json", R"({"addons":[{"class":"{00000000-0000-0000-0000-000000000001}"}]})", "000000000001"},
         {"conf/schema/sample.xsd", "<xs:schema>", "sample.xsd"},
-        {"conf/schema/more.xsd", schemaWith("orphan", "no_such_base"), "no_such_base"},
+        {"conf/schema/more.xsd", schemaOf(classOf("orphan", "no_such_base")), "no_such_base"},
         {"conf/newZelSchema.xsd", "<xs:schema", "newZelSchema.xsd"},
         {"conf/zel_query_manager.xml", "<queries", "zel_query_manager.xml"},
         {"conf/zel_commands.xml", "<commands", "zel_commands.xml"},

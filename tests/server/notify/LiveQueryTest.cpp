@@ -13,7 +13,7 @@ const std::string kCodeQuery = "SELECT name FROM CODE QUERY A0000000-A000-A000-A
 
 class LiveCodeQueries : public DaemonTest
 {
-    void configure() override { daemon.addLibrary("notify_test_handlers"); }
+    void configure() override { daemon.addLibrary("notify_test_components"); }
 };
 
 } // namespace

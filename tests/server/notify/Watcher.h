@@ -1,8 +1,7 @@
 #pragma once
 
 #include "support/DaemonTest.h"
-
-using Texts = std::vector<std::string>;
+#include "support/Texts.h"
 
 /// A client with the commands of live entities.
 class Watcher : public Client

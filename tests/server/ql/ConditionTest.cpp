@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "ZelqlTest.h"
 
 #include <gmock/gmock.h>
 

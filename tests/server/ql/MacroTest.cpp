@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "ZelqlTest.h"
 #include "framework/FeaturesCache.h"
 
 using namespace std::string_literals;

@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "ZelqlTest.h"
 
 using vxzel::CZELQueryFactory;
 

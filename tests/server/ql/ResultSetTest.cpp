@@ -1,5 +1,5 @@
 #include "CZelUtils.h"
-#include "Helpers.h"
+#include "ZelqlTest.h"
 
 using novix::EFieldValueType;
 using namespace std::string_literals;

@@ -8,7 +8,7 @@ const std::string kFromCode = " FROM CODE QUERY A0000000-A000-A000-A000-A0000000
 class QueryHandlers : public QueryTest
 {
 protected:
-    void configure() override { daemon.addLibrary("query_test_handlers"); }
+    void configure() override { daemon.addLibrary("query_test_components"); }
 
     static Json over(const std::string& table, const std::string& text, const Json& describe = {})
     {

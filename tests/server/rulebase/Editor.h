@@ -1,10 +1,9 @@
 #pragma once
 
 #include "support/DaemonTest.h"
+#include "support/Texts.h"
 
 #include <optional>
-
-using Texts = std::vector<std::string>;
 
 /// A placement and its entity, as the daemon sent them.
 struct Placed

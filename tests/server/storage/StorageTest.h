@@ -14,7 +14,7 @@ class StorageTest : public DaemonTest
 protected:
     void configure() override
     {
-        daemon.addLibrary("storagecomponents");
+        daemon.addLibrary("storage_test_components");
         daemon.state().write("conf/schema/storage.xsd", kSchema);
         daemon.state().write("conf/zel_commands.xml", R"(<vxs:zel_commands xmlns:vxs="urn:zel:schema">
             <vxs:zel_command commandID="probe" handlerProgID="test.probe" argSchema="probe" replySchema="probe"/>

@@ -2,20 +2,13 @@
 
 #include "Parsing.h"
 #include "framework/Exception.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
 inline IZelQueryDefinitionSP where(const std::string& condition)
 {
     return parse("SELECT a FROM t WHERE " + condition);
-}
-
-inline std::string repeat(std::string_view piece, size_t times)
-{
-    std::string text;
-    while (times-- > 0)
-        text += piece;
-    return text;
 }
 
 /// The exception that `work` must throw.
