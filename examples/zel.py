@@ -2,6 +2,8 @@
 """A small ZEL client. As a command it sends one request and prints the reply:
 
     zel.py SUBJECT [BODY_JSON [SOCKET]]
+
+Each run is a session of its own, so what it writes is dropped when it ends. To write and save, use Client.
 """
 
 import json
@@ -48,7 +50,12 @@ class Client:
 
 
 def main(subject, body="{}", path=DEFAULT_SOCKET):
-    reply = Client(path).call(subject, **json.loads(body))
+    try:
+        reply = Client(path).call(subject, **json.loads(body))
+    except json.JSONDecodeError as error:
+        return f"the body is not JSON: {error}"
+    except OSError as error:
+        return f"no answer on {path} (./run.sh starts the daemon): {error}"
     # The class of a query's rows comes with the reply to a client that lacks it, and is long.
     reply.get("body", {}).pop("Schema", None)
     print(json.dumps(reply))
