@@ -57,6 +57,8 @@ private:
     /// Loads the plugins' features, and answers the path of the query file to use.
     std::string _walkPlugins();
     void _parseQueryFile(const std::string& a_sPath);
+    /// Throws when the add-on has no framework client.
+    vxzel::IZelClientSP _getZelClient() const;
     void _scanSchema();
     bool _calculateSchemaMD5();
     void validateInitInputs();

@@ -81,9 +81,18 @@ vxStatus CZelServerConfigManager::init(CZelClientConnectionStateDispatcher& a_oD
 void CZelServerConfigManager::_scanSchema()
 {
     CZelVirtualObjectTablesBuilder l_oBuilder(*this);
-    vxzel::createSchemaProducts(*m_spFramework->get(&IZelFramework::getZelClient), l_oBuilder);
+    vxzel::createSchemaProducts(*_getZelClient(), l_oBuilder);
     if (!l_oBuilder.getProduct())
         throw CZelException(EZelExceptionCode::Unspecified, {}, l_oBuilder.getError());
+}
+
+vxzel::IZelClientSP CZelServerConfigManager::_getZelClient() const
+{
+    auto l_spClient = m_spFramework->get(&IZelFramework::getZelClient);
+    if (!l_spClient)
+        traceAndThrow(EZelExceptionCode::Unspecified,
+                      "CZelServerConfigManager::validateInitInputs ERROR: Could not extract ZEL Client");
+    return l_spClient;
 }
 
 void CZelServerConfigManager::validateInitInputs()
@@ -94,11 +103,11 @@ void CZelServerConfigManager::validateInitInputs()
         traceAndThrow(EZelExceptionCode::NotFound,
                       l_sError + "Mandatory fields are not set: " +
                           (m_vDefaultResultSet.empty() ? "Default Result Set" : "Default Static Schema"));
+    const auto l_spClient = _getZelClient();
     if (!m_sDefaultClass.starts_with(vxzel::sTYPE_PREFIX))
         traceAndThrow(EZelExceptionCode::Unspecified, l_sError + "default class name doesn't belong to VXO NameSpace!");
 
     // Only the queries that need the class fail without it, so the server may still start.
-    const auto l_spClient = m_spFramework->get(&IZelFramework::getZelClient);
     if (!l_spClient->hasClass(std::string_view(m_sDefaultClass).substr(vxzel::sTYPE_PREFIX.size())))
         vxError("The schema lacks the default class %s", m_sDefaultClass);
 
