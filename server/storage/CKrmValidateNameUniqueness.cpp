@@ -97,6 +97,8 @@ CVerdict askWebService(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientS
     std::string l_sAddress;
     if (vxFailed(GetHxmServerPort(l_uPort)) || vxFailed(GetHxmServerAddress(l_sAddress)))
         return reportUnanswered("Failed to connect to databse. Please make sure the server is up and running.");
+    if (a_sDbName.empty())
+        return reportUnanswered("Failed to extract dbname.");
 
     HxmKrmService l_oService(l_sAddress, l_uPort);
     if (auto l_sToken = NOVIGetDbToken(a_spClientSet, a_sDbName))
