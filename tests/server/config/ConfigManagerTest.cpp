@@ -200,6 +200,16 @@ TEST_F(ConfigManager, SaysWhatIsWrongWithTheQueryFile)
     EXPECT_THAT(startAndExpectFailure(), HasSubstr("Mandatory fields are not set"));
 }
 
+TEST_F(ConfigManager, RefusesToStartWithoutAFrameworkClient)
+{
+    const auto framework = vxMake<FrameworkWithClient>();
+    framework->client = nullptr;
+    manager = vxMake<CZelServerConfigManager>(framework, "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(manager->init(*vxMake<CZelClientConnectionStateDispatcher>()), vxE_FAIL);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Could not extract ZEL Client"));
+}
+
 TEST_F(ConfigManager, TakesTheFirstPluginQueryFileWithTheLatestVersion)
 {
     const auto copyOf = [](const std::string& owner, const std::string& version) {
