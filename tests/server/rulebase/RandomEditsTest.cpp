@@ -219,10 +219,10 @@ void RandomEdits::verifyNode(const Rulebase& read, const Placed& placed, Id id)
     Node& node = model.nodes[id];
     if (node.uid.empty())
         node.uid = placed.uid();
-    node.key = placed.eli["position"].text();
     m_entities.try_emplace(node.entity, placed.data);
 
     ASSERT_EQ(placed.uid(), node.uid);
+    ASSERT_EQ(placed.eli["position"].text(), node.key);
     ASSERT_EQ(placed.entity(), m_entities[node.entity]["@uid"].text());
     ASSERT_EQ(placed.eli["entity_type"].text(), node.isSection ? "section" : "rule");
     ASSERT_EQ(placed.data["enabled"].text(), node.enabled ? "true" : "false");

@@ -1,5 +1,7 @@
 #include "TreeModel.h"
 
+#include "CZelUtils.h"
+
 #include <algorithm>
 #include <set>
 
@@ -16,6 +18,15 @@ void insertAt(std::vector<Id>& children, size_t index, Id node)
 }
 
 } // namespace
+
+std::string TreeModel::keyAt(Id parent, size_t index) const
+{
+    const auto& children = nodes.at(parent).children;
+    if (children.empty() || index > children.size())
+        return "6";
+    const auto keyOf = [&](size_t at) { return at < children.size() ? nodes.at(children[at]).key : ""; };
+    return vxzelserver::CZelUtils::getMiddleKey(index > 0 ? keyOf(index - 1) : "", keyOf(index));
+}
 
 std::vector<Id> TreeModel::select(const std::function<bool(const Node&)>& wanted) const
 {
@@ -67,7 +78,7 @@ bool TreeModel::isAmbiguous() const
 Id TreeModel::create(bool isShared)
 {
     const Id id = ++m_lastId;
-    nodes[id] = {.root = id, .entity = id, .isSection = true, .isShared = isShared};
+    nodes[id] = {.root = id, .entity = id, .isSection = true, .isShared = isShared, .key = "0"};
     return id;
 }
 
@@ -77,6 +88,7 @@ Id TreeModel::place(Id parent, size_t index, Node node)
     node.parent = parent;
     node.root = nodes[parent].root;
     node.entity = node.source ? nodes[node.source].entity : id;
+    node.key = keyAt(parent, index);
     insertAt(nodes[parent].children, index, id);
     nodes[id] = node;
     for (const Id instance : instancesOf(node.root))
@@ -99,7 +111,9 @@ void TreeModel::cloneChildren(Id from, Id to)
     for (const Id child : nodes[from].children)
     {
         const Node copy{.isSection = nodes[child].isSection, .enabled = nodes[child].enabled};
-        cloneChildren(child, place(to, nodes[to].children.size(), copy));
+        const Id placed = place(to, nodes[to].children.size(), copy);
+        nodes[placed].key = nodes[child].key;
+        cloneChildren(child, placed);
     }
 }
 
@@ -117,6 +131,7 @@ void TreeModel::attach(Id section, Id user, size_t index)
 
 void TreeModel::reorder(Id node, Id parent, size_t index)
 {
+    nodes[node].key = keyAt(parent, index);
     auto& oldSiblings = nodes[nodes[node].parent].children;
     std::ranges::replace(oldSiblings, node, 0);
     insertAt(nodes[parent].children, index, node);

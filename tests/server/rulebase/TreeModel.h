@@ -32,8 +32,9 @@ struct TreeModel
         Id instance = 0;
         std::vector<Id> children;
 
-        // Learnt from the daemon.
+        /// Learnt from the daemon.
         std::string uid;
+        /// The order key that the daemon must have given it.
         std::string key;
     };
 
@@ -55,6 +56,8 @@ struct TreeModel
     std::map<Id, Node> nodes;
 
 private:
+    /// That of a new child at the index, among the children as they are.
+    std::string keyAt(Id parent, size_t index) const;
     Id place(Id parent, size_t index, Node node);
     void cloneChildren(Id from, Id to);
     void reorder(Id node, Id parent, size_t index);
