@@ -186,7 +186,8 @@ void CZelObjectStorageManager::_virtualObjectUnLock(const CZelVirtualObjectInfoS
     {}
 }
 
-// Objects may share a UID, with each other or with one whose failed lock was rolled back, so some are free already.
+// Objects may share a UID, with each other or with one whose failed lock was rolled back, and a store locks only the
+// main UID, so some are free already.
 void CZelObjectStorageManager::_releaseWhatIsHeld(const std::vector<CZelVirtualObjectInfoSP>& a_vInfos)
 {
     auto& l_oTransaction = _getNovixTransaction();

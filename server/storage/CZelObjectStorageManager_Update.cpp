@@ -129,8 +129,9 @@ vxStatus CZelObjectStorageManager::_updateObject(std::string_view a_sUid, vxzel:
     }
     VX_RETURN_IF_FAILED(l_iStatus);
 
+    // The store took the lock of the main UID, but the session holds the dependents only if it locked the object.
     if (a_eAfter == EZelAfterUpdate::Unlock && l_bExisted)
-        _virtualObjectUnLock(l_spInfo);
+        _releaseWhatIsHeld({l_spInfo});
     else if (a_eAfter == EZelAfterUpdate::KeepLock && !l_bExisted)
         return _lockNewObject(a_sUid, a_oFailure);
     return vxS_OK;

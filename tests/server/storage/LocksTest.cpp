@@ -81,6 +81,23 @@ TEST_F(Locks, CoverEveryDependentOrNone)
     EXPECT_TRUE(isFree(bundle));
 }
 
+TEST_F(Locks, AnUpdateReleasesOnlyWhatTheSessionHeld)
+{
+    const auto a = saved("host", "a"), b = saved("host", "b");
+    const auto bundle = savedBundle("ab", {a, b});
+    const Json renamed = object("bundle", bundle, "renamed").with("parts", Json::list({a, b}));
+
+    bob->must("lock_object", about(b));
+    alice->update(renamed);
+    EXPECT_TRUE(isFree(a));
+    bob->must("unlock_object", about(b));
+
+    alice->must("lock_object", about(bundle));
+    alice->update(renamed.with("name", "again"));
+    EXPECT_TRUE(isFree(a));
+    EXPECT_TRUE(isFree(b));
+}
+
 TEST_F(Locks, AreTakenAndReleasedOneStepAtATime)
 {
     const auto a = saved("host", "a"), b = saved("host", "b");
