@@ -97,7 +97,8 @@ bool CZelVirtualObjectLockerFacade::_lockNext(novix::CTransaction& a_oTransactio
         a_oTransaction.Lock(m_sMainUid);
         m_uPosition = 0;
     }
-    else
+    // Without dependents, an unlock that has released nothing yet leaves nothing to lock again.
+    else if (m_uPosition < m_vDependents.size())
     {
         a_oTransaction.Lock(m_vDependents[m_uPosition]);
         ++m_uPosition;

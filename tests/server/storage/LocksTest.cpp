@@ -109,6 +109,8 @@ TEST_F(Locks, AreTakenAndReleasedOneStepAtATime)
 
     EXPECT_EQ(probe(*alice, "steps", bundle, "lllluuUUU"), "...!....!");
     EXPECT_FALSE(isFree(b));
+    EXPECT_EQ(probe(*alice, "steps", a, "lluUU"), ".!..!");
+    EXPECT_FALSE(isFree(a));
     EXPECT_THAT(callProbe(*alice, "steps", bundle, "lu")["dbg_msg"].text(), HasSubstr("built for Lock"));
     EXPECT_THAT(callProbe(*alice, "steps", bundle, "ul")["dbg_msg"].text(), HasSubstr("built for UnLock"));
 }
