@@ -150,8 +150,9 @@ def rulebases(alice):
 
 
 def main(krm):
-    with tempfile.TemporaryDirectory() as state:
-        daemon = subprocess.Popen([krm, "--state", state], stdout=subprocess.PIPE, text=True)
+    # The daemon's trace would break up the steps; it is shown only when the tour fails.
+    with tempfile.TemporaryDirectory() as state, tempfile.TemporaryFile("w+") as trace:
+        daemon = subprocess.Popen([krm, "--state", state], stdout=subprocess.PIPE, stderr=trace, text=True)
         try:
             if not daemon.stdout.readline().startswith("ready"):
                 sys.exit("the daemon did not start")
@@ -161,6 +162,10 @@ def main(krm):
             querying(bob)
             watching(alice, bob)
             rulebases(alice)
+        except BaseException:
+            trace.seek(0)
+            sys.stderr.write(trace.read())
+            raise
         finally:
             daemon.terminate()
             daemon.wait()
