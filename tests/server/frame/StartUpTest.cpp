@@ -122,3 +122,44 @@ TEST(StartUp, FailsOnADamagedFileThatItNamesAndLeavesUntouched)
         EXPECT_EQ(daemon.state().read(file), content);
     }
 }
+
+TEST(StartUp, RegistersAHandlerForEverySubject)
+{
+    Daemon daemon;
+    daemon.start();
+    Client client(daemon);
+    for (const char* subject : {"get_object",
+                                "get_schema",
+                                "lock_object",
+                                "unlock_object",
+                                "update_objects",
+                                "delete_objects",
+                                "query",
+                                "convert_object",
+                                "dereference",
+                                "stop_live_entity",
+                                "where_used",
+                                "create_object",
+                                "open_object_channel",
+                                "get_page",
+                                "drop_page",
+                                "plugin_command",
+                                "create_rulebase",
+                                "get_rulebase",
+                                "delete_rulebase",
+                                "add_child",
+                                "delete_child",
+                                "move_entity",
+                                "open_event_channel",
+                                "unsubscribe",
+                                "shared_section",
+                                "kick_object_lockers",
+                                "kick_table_lockers",
+                                "save_session",
+                                "rollback_session"})
+    {
+        const Reply reply = client.call(subject);
+        EXPECT_FALSE(reply.line["error"].exists()) << reply;
+        EXPECT_EQ(reply.line["operation"], subject);
+    }
+}
