@@ -56,6 +56,15 @@ CZelString makeUnusedId(const char* a_szName, CZelString (*a_pMakeId)(), const T
     throw vxzel::CZelException(vxzel::EZelExceptionCode::LiveTablesInconsistency, {}, a_sText);
 }
 
+template <class Table>
+auto& findEntry(const char* a_szName, Table& a_moTable, const CZelString& a_sID)
+{
+    const auto l_itEntry = a_moTable.find(a_sID);
+    if (l_itEntry == a_moTable.end())
+        throwInconsistency(vxFormat("%s-->No such entry: %s", a_szName, a_sID));
+    return l_itEntry->second;
+}
+
 constexpr char kSessionDisconnected[] = "CZelDBNotificationManager::sessionDisconnected";
 constexpr char kPagedQueryNotFound[] = "%s --> ERROR: Paged Query ID %s was not found in the system";
 
@@ -239,7 +248,12 @@ void CZelDBNotificationManager::removeLiveObjectFromTables(const CZelLiveObjectK
             vxFormat("%s-->Inconsistent SNM Tables !!! could not find entry in m_moLiveObjKey2Oid table", kName));
 
     ZEL_TRACE(3, "%s --> l_sLiveObjID = %s ", kName, l_oKeyEntry.mapped());
-    m_moOid2LiveObjEntities.extract(l_oKeyEntry.mapped()).mapped()->retire();
+    const auto l_oEntity = m_moOid2LiveObjEntities.extract(l_oKeyEntry.mapped());
+    if (!l_oEntity)
+        throwInconsistency(vxFormat("%s-->Inconsistent SNM Tables !!! could not find entry in m_moOid2LiveObjEntities "
+                                    "table[LO ID = %s]",
+                                    kName, l_oKeyEntry.mapped()));
+    l_oEntity.mapped()->retire();
 }
 
 void CZelDBNotificationManager::addLiveObject(const CZelVirtualObjectInfoSP& a_spObject,
@@ -257,11 +271,7 @@ void CZelDBNotificationManager::removeLiveObject(const CZelString& a_sLiveID,
 {
     constexpr auto kName = "CZelDBNotificationManager::removeLiveObject";
     ZEL_TRACE(3, "%s --> Trying to remove live Object ID %s", kName, a_sLiveID);
-    const auto l_itEntity = m_moOid2LiveObjEntities.find(a_sLiveID);
-    if (l_itEntity == m_moOid2LiveObjEntities.end())
-        throwInconsistency(vxFormat("%s-->No such entry: %s", kName, a_sLiveID));
-
-    const auto l_spEntity = l_itEntity->second;
+    const auto l_spEntity = findEntry(kName, m_moOid2LiveObjEntities, a_sLiveID);
     if (!a_spSender->isDummy())
     {
         const auto& l_sSession = a_spSender->getPlexaSessionID();
@@ -466,10 +476,23 @@ void CZelDBNotificationManager::sessionDisconnected(const CkrsetSP& a_spClientSe
     const auto l_oEntities = m_moSession2Entities.extract(l_sSession);
     if (!l_oEntities)
         return;
+    // One entity that cannot be left must not keep the session on the others.
+    const auto l_fLeave = [&](const CZelString& a_sID, auto a_fLeave, const CZelString& a_sFailure) {
+        try
+        {
+            (this->*a_fLeave)(l_sSession, a_sID);
+        }
+        catch (const vxzel::CZelException& l_oException)
+        {
+            ZEL_TRACE(1, "%s--> %s", kSessionDisconnected, a_sFailure);
+            ZEL_TRACE(1, "%s--> %s ", kSessionDisconnected, l_oException.getFullDataAsString());
+        }
+    };
     for (const auto& l_sID : l_oEntities.mapped().m_soQueries)
-        _leaveQuery(l_sSession, l_sID);
+        l_fLeave(l_sID, &CZelDBNotificationManager::_leaveQuery,
+                 isPagedQueryId(l_sID) ? "failed removing paged query " : "failed removing live query ");
     for (const auto& l_sID : l_oEntities.mapped().m_soObjects)
-        _leaveObject(l_sSession, l_sID);
+        l_fLeave(l_sID, &CZelDBNotificationManager::_leaveObject, "failed removing live Object " + l_sID + " ");
 }
 
 void CZelDBNotificationManager::_traceUnusedEntities(const std::string& a_sSession) const
@@ -484,7 +507,7 @@ void CZelDBNotificationManager::_traceUnusedEntities(const std::string& a_sSessi
 
 void CZelDBNotificationManager::_leaveQuery(const std::string& a_sSession, const CZelString& a_sID)
 {
-    auto& l_oQuery = *m_moOid2LiveQueries.at(a_sID).m_spEntity;
+    auto& l_oQuery = *findEntry(kSessionDisconnected, m_moOid2LiveQueries, a_sID).m_spEntity;
     ZEL_TRACE(3, "%s--> Session %s uses Live Query %s", kSessionDisconnected, a_sSession, a_sID);
     while (l_oQuery.hasNotifMessageSender(a_sSession))
         l_oQuery.eraseNotifMessageSender(a_sSession, true);
@@ -497,7 +520,7 @@ void CZelDBNotificationManager::_leaveQuery(const std::string& a_sSession, const
 
 void CZelDBNotificationManager::_leaveObject(const std::string& a_sSession, const CZelString& a_sID)
 {
-    auto& l_oObject = *m_moOid2LiveObjEntities.at(a_sID);
+    auto& l_oObject = *findEntry(kSessionDisconnected, m_moOid2LiveObjEntities, a_sID);
     ZEL_TRACE(3, "%s--> Session %s uses Live Object %s", kSessionDisconnected, a_sSession, a_sID);
     l_oObject.eraseNotifMessageSender(a_sSession, true);
     if (l_oObject.isWatched())
