@@ -19,8 +19,8 @@ public:
     ~CZelLiveRows();
 
     /// A row that is here already, as when both operands of a union deliver it, is taken in once. Throws when the
-    /// query holds the row elsewhere.
-    void takeIn(const CZelVirtualObjectInfoSP& a_spObject);
+    /// query holds the row elsewhere. Answers the row's live object.
+    const IZelLiveObjectEntity& takeIn(const CZelVirtualObjectInfoSP& a_spObject);
 
     /// Takes the listener off the row, and drops the live object when nobody else watches it. False for an unknown row.
     bool letGo(const vxzel::CZelString& a_sUid);

@@ -4,6 +4,7 @@
 #include "CZelLiveObjectListener.h"
 #include "CZelQueryManager.h"
 #include "CZelVirtualObjectInfo.h"
+#include "vxzel_internal_utils.h"
 
 using vxzel::CZelString;
 
@@ -47,7 +48,8 @@ void CZelLiveQueryEntity::reshapeLiveObjectEntity(const CZelVirtualObjectInfoSP&
     if (m_oOwner.isRowOfQuery(*a_spInfo, *this))
         return;
     removeLiveObjectEntity(a_spInfo->getMainUid());
-    addLiveObjectEntity(a_spInfo);
+    // Like every update of a row, it names the row's live object.
+    smartPointerCast<vxzel::CZelObject>(a_spObject)->setLiveId(m_oRows.takeIn(a_spInfo).getID());
     for (const auto& l_spSender : m_oSenders)
         l_spSender->sendObjectUpdate(a_spObject);
 }

@@ -25,13 +25,13 @@ CZelLiveRows::~CZelLiveRows()
     }
 }
 
-void CZelLiveRows::takeIn(const CZelVirtualObjectInfoSP& a_spObject)
+const IZelLiveObjectEntity& CZelLiveRows::takeIn(const CZelVirtualObjectInfoSP& a_spObject)
 {
-    if (has(a_spObject->getMainUid()))
-        return;
+    if (const auto l_itRow = m_moUid2LiveObject.find(a_spObject->getMainUid()); l_itRow != m_moUid2LiveObject.end())
+        return *l_itRow->second;
     auto l_spLiveObject = m_oManager._addLiveObjectToTables(a_spObject, m_pQuery);
     l_spLiveObject->registerListener(m_sQueryID, m_spListener);
-    m_moUid2LiveObject.emplace(a_spObject->getMainUid(), std::move(l_spLiveObject));
+    return *m_moUid2LiveObject.emplace(a_spObject->getMainUid(), std::move(l_spLiveObject)).first->second;
 }
 
 bool CZelLiveRows::letGo(const CZelString& a_sUid)

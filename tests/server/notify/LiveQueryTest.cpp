@@ -118,6 +118,22 @@ TEST_F(LiveQueries, LoseARowThatLeavesThemAsItStopsFittingItsColumns)
     EXPECT_THAT(client.takeSummary(), ElementsAre("object_delete", "object_add web1"));
 }
 
+TEST_F(LiveQueries, NameTheLiveObjectOfARowThatMovesToAnotherOperandsColumns)
+{
+    Watcher client(daemon);
+    const Json host = client.addHost("web1", R"({"site":"north","rank":0})");
+    client.watch(
+        "SELECT name, site FROM hosts WHERE site = 'north' UNION ALL SELECT site, name FROM hosts WHERE rank = 1");
+
+    client.update(host.with("site", "south").with("rank", 1));
+    const auto messages = client.takeNotifications();
+    ASSERT_FALSE(messages.empty());
+    const Reply& last = messages.back();
+    EXPECT_EQ(last["message_type"], "object_update");
+    EXPECT_EQ(last["object"]["name"], "south");
+    EXPECT_TRUE(last["object"]["@live_id"].text().starts_with("LO-")) << last;
+}
+
 TEST_F(LiveQueries, ThatCountAreOnlyReset)
 {
     Watcher client(daemon);
