@@ -19,18 +19,22 @@ void CZelqlQueryParse::addColumn(CZelqlToken a_oPath, const CZelqlToken* a_pAlia
                             a_pType && a_pType->m_bOrdered);
 }
 
-IZelQueryDefinition* CZelqlQueryParse::selectColumns()
+IZelQueryDefinition* CZelqlQueryParse::selectFromTable(const CZelqlToken* a_pClass, CZelqlToken a_oTable,
+                                                       CZelqlConditionNode* a_pCondition)
 {
-    IZelQueryDefinition* l_pQuery = _keep(m_pFactory->createQueryDefinition());
-    l_pQuery->setResultSet(takeColumns());
+    IZelQueryDefinition* l_pQuery = _select(a_pClass);
+    l_pQuery->setTableName(a_oTable.text());
+    if (a_pCondition)
+        l_pQuery->setCondition(a_pCondition);
+    if (!m_vGroupBy.empty())
+        l_pQuery->setGroupBy(takeGroupBy());
     return l_pQuery;
 }
 
-IZelQueryDefinition* CZelqlQueryParse::selectAll(CZelqlToken a_oClass)
+IZelQueryDefinition* CZelqlQueryParse::selectFromCode(const CZelqlToken* a_pClass, CZelqlToken a_oHandlerId)
 {
-    IZelQueryDefinition* l_pQuery = _keep(m_pFactory->createQueryDefinition());
-    l_pQuery->setSelectAll();
-    l_pQuery->setVirtualObjectClassName(a_oClass.text());
+    IZelQueryDefinition* l_pQuery = _select(a_pClass);
+    l_pQuery->setQueryHandlerId(a_oHandlerId.text());
     return l_pQuery;
 }
 
@@ -75,6 +79,19 @@ CZelqlToken CZelqlQueryParse::replaceThisWithName(CZelqlToken a_oName)
     const std::string_view l_sName = a_oName;
     const bool l_bThis = l_sName.starts_with("THIS") || l_sName.starts_with("@THIS");
     return l_bThis ? CZelqlToken{kName.data(), kName.size()} : a_oName;
+}
+
+IZelQueryDefinition* CZelqlQueryParse::_select(const CZelqlToken* a_pClass)
+{
+    IZelQueryDefinition* l_pQuery = _keep(m_pFactory->createQueryDefinition());
+    if (!a_pClass)
+        l_pQuery->setResultSet(takeColumns());
+    else
+    {
+        l_pQuery->setSelectAll();
+        l_pQuery->setVirtualObjectClassName(a_pClass->text());
+    }
+    return l_pQuery;
 }
 
 IZelQueryDefinition* CZelqlQueryParse::_keep(IZelQueryDefinitionSP a_spQuery)

@@ -3,6 +3,8 @@
 #include "CZelqlParseState.h"
 #include "IZelQueryDefinitionFactory.h"
 
+#include <deque>
+
 /// The type of a column as it is written.
 struct CZelqlColumnType
 {
@@ -37,8 +39,10 @@ public:
     std::vector<CZelResultSetElement> takeColumns() { return std::exchange(m_vColumns, {}); }
     std::vector<vxzel::CZelString> takeGroupBy() { return std::exchange(m_vGroupBy, {}); }
 
-    IZelQueryDefinition* selectColumns();
-    IZelQueryDefinition* selectAll(CZelqlToken a_oClass);
+    /// A SELECT of the collected columns, or of all and named `*a_pClass`, with the collected GROUP BY.
+    IZelQueryDefinition* selectFromTable(const CZelqlToken* a_pClass, CZelqlToken a_oTable,
+                                         CZelqlConditionNode* a_pCondition);
+    IZelQueryDefinition* selectFromCode(const CZelqlToken* a_pClass, CZelqlToken a_oHandlerId);
 
     // A union that is refused is null, and so is all that is built on it.
     IZelQueryDefinition* unionAll(IZelQueryDefinition* a_pLeft, IZelQueryDefinition* a_pRight);
@@ -59,11 +63,19 @@ public:
         return node(Node::NOT, node(Node::PARS, node(a_oLeft, Node::EQUAL, a_oRight)));
     }
 
+    /// A text that lives as long as the parse.
+    CZelqlToken keep(std::string a_sText)
+    {
+        const std::string& l_sKept = m_lTexts.emplace_back(std::move(a_sText));
+        return {l_sKept.data(), l_sKept.size()};
+    }
+
     /// "name" for whatever begins with THIS or @THIS; any other name as it is.
     static CZelqlToken replaceThisWithName(CZelqlToken a_oName);
 
 private:
     IZelQueryDefinition* _keep(IZelQueryDefinitionSP a_spQuery);
+    IZelQueryDefinition* _select(const CZelqlToken* a_pClass);
 
     const vxzelserver::IZelQueryDefinitionFactory* m_pFactory;
     IZelQueryDefinition* m_pResult = nullptr;
@@ -72,4 +84,5 @@ private:
     std::vector<CZelOrderByElement> m_vOrderBy;
     std::vector<IZelQueryDefinitionSP> m_vDefinitions;
     std::vector<CZelqlConditionNodeSP> m_vNodes;
+    std::deque<std::string> m_lTexts;
 };

@@ -54,8 +54,7 @@ static void zelqlerror(void*, CZelqlQueryParse& a_oParse, const char*)
 %token BRACKET CLASS_DEFINITION
 
 %type <IZelQueryDefinition*> limit_query order_by_query compound_query simple_query
-%type <IZelQueryDefinition*> select_columns select_all table_query code_query from_code_query
-%type <CZelqlToken> path plain_path comparison_element name
+%type <CZelqlToken> table_name ref_indicator code_query guid_or_progid path plain_path comparison_element name
 %type <CZelqlColumnType> type array_type
 %type <CZelqlConditionNode*> condition input_var value_list
 %type <CZelqlConditionNode::EAction> comparison
@@ -88,43 +87,42 @@ compound_query
     | compound_query "UNION" compound_query             { $$ = nullptr; parse.reportError("UNION is not supported"); }
     ;
 
+/* A SELECT is made once it is complete, and filled in the order of its clauses. */
 simple_query
-    : table_query
-    | table_query "WHERE" condition                     { $$ = $1; $$->setCondition($3); }
-    | code_query
+    : "SELECT" result_set table_name                        { $$ = parse.selectFromTable(nullptr, $3, nullptr); }
+    | "SELECT" result_set table_name group_by               { $$ = parse.selectFromTable(nullptr, $3, nullptr); }
+    | "SELECT" result_set table_name "WHERE" condition      { $$ = parse.selectFromTable(nullptr, $3, $5); }
+    | "SELECT" result_set table_name group_by "WHERE" condition
+                                                            { $$ = parse.selectFromTable(nullptr, $3, $6); }
+    | "SELECT" result_set code_query                        { $$ = parse.selectFromCode(nullptr, $3); }
+    | "SELECT" "*" ref_indicator table_name                 { $$ = parse.selectFromTable(&$3, $4, nullptr); }
+    | "SELECT" "*" ref_indicator table_name "WHERE" condition
+                                                            { $$ = parse.selectFromTable(&$3, $4, $6); }
+    | "SELECT" "*" ref_indicator code_query                 { $$ = parse.selectFromCode(&$3, $4); }
     ;
 
-table_query
-    : select_all "FROM" "word"                          { $$ = $1; $$->setTableName($3.text()); }
-    | select_columns "FROM" "word"                      { $$ = $1; $$->setTableName($3.text()); }
-    | select_columns "FROM" "word" "GROUP" "BY" group_by_list
-        {
-            $$ = $1;
-            $$->setTableName($3.text());
-            $$->setGroupBy(parse.takeGroupBy());
-        }
+table_name
+    : "FROM" "word"                                         { $$ = $2; }
+    ;
+
+ref_indicator
+    : "AS" "word"                                           { $$ = $2; }
     ;
 
 code_query
-    : from_code_query "word"                            { $$ = $1; $$->setQueryHandlerId($2.text()); }
-    | from_code_query "word" "-" "word" "-" "word" "-" "word" "-" "word"
+    : "FROM" "CODE" "QUERY" guid_or_progid                  { $$ = $4; }
+    ;
+
+guid_or_progid
+    : "word"
+    | "word" "-" "word" "-" "word" "-" "word" "-" "word"
         {
-            $$ = $1;
-            $$->setQueryHandlerId(vxJoin({$2.text(), $4.text(), $6.text(), $8.text(), $10.text()}, "-"));
+            $$ = parse.keep(vxJoin({$1.text(), $3.text(), $5.text(), $7.text(), $9.text()}, "-"));
         }
     ;
 
-from_code_query
-    : select_all "FROM" "CODE" "QUERY"
-    | select_columns "FROM" "CODE" "QUERY"
-    ;
-
-select_all
-    : "SELECT" "*" "AS" "word"                          { $$ = parse.selectAll($4); }
-    ;
-
-select_columns
-    : "SELECT" result_set                               { $$ = parse.selectColumns(); }
+group_by
+    : "GROUP" "BY" group_by_list
     ;
 
 /* Columns */
