@@ -13,6 +13,8 @@
 #include <xercesc/util/XMLChar.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +45,26 @@ CZelString toUtf8(std::u16string_view text)
     CZelString out;
     appendUtf8(out, text);
     return out;
+}
+
+/// Whether the document says that it is in another encoding than UTF-8, in which it is read all the same.
+bool declaresOtherEncoding(std::string_view document)
+{
+    if (document.starts_with("\xEF\xBB\xBF"))
+        document.remove_prefix(3);
+    if (!document.starts_with("<?xml") || document.size() < 6 || !std::isspace(static_cast<unsigned char>(document[5])))
+        return false;
+    std::string_view declaration = document.substr(0, document.find("?>"));
+    const size_t at = declaration.find("encoding");
+    if (at == declaration.npos)
+        return false;
+    declaration.remove_prefix(at + std::strlen("encoding"));
+    declaration = vxTrim(declaration);
+    if (!declaration.starts_with('='))
+        return true;
+    declaration = vxTrim(declaration.substr(1));
+    const size_t end = declaration.empty() ? declaration.npos : declaration.find(declaration.front(), 1);
+    return end == declaration.npos || !vxEqualsIgnoringCase(declaration.substr(1, end - 1), "UTF-8");
 }
 
 /// Whether the markup before the root element holds a DTD. The scanner in use would skip one without a word.
@@ -127,6 +149,8 @@ public:
         parser->setErrorHandler(&builder);
         xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()), document.size(), u"");
         source.setCopyBufToStream(false);
+        // Not the first bytes, nor the declaration, may make the reader take them for another encoding.
+        source.setEncoding(u"UTF-8");
         parser->parse(source);
 
         if (document.size() < kLargeDocument)
@@ -171,8 +195,8 @@ bool isXmlName(std::string_view name)
 
 CXmlElement parseXml(std::string_view document)
 {
-    // UTF-16 and UTF-32 would hide a DTD from hasDtd.
-    if (document.substr(0, 4).find('\0') != document.npos)
+    // Another encoding would hide a DTD from hasDtd.
+    if (document.substr(0, 4).find('\0') != document.npos || declaresOtherEncoding(document))
         throw CXmlException("The document is not in UTF-8");
     if (hasDtd(document))
         throw CXmlException("A DTD is not allowed");

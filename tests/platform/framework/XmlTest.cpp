@@ -39,11 +39,20 @@ TEST(Xml, RefusesBadDocumentsAndReadsTheNextOne)
         {"<!DOCTYPE a><a/>", "DTD"},
         {"<?xml version='1.0'?><!-- <a> --><!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>", "DTD"},
         {std::string("\xFF\xFE<\0a\0/\0>\0", 10), "UTF-8"},
+        // "<!DOCTYPE a><a/>" in EBCDIC, after a declaration in ASCII and after one in EBCDIC.
+        {"<?xml version='1.0' encoding='IBM037'?>\x4C\x5A\xC4\xD6\xC3\xE3\xE8\xD7\xC5\x40\x81\x6E\x4C\x81\x61\x6E",
+         "UTF-8"},
+        {"\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7D\xF1\x4B\xF0\x7D\x40\x85\x95\x83\x96\x84\x89"
+         "\x95\x87\x7E\x7D\xC9\xC2\xD4\xF0\xF3\xF7\x7D\x6F\x6E\x4C\x5A\xC4\xD6\xC3\xE3\xE8\xD7\xC5\x40\x81\x6E\x4C\x81"
+         "\x61\x6E",
+         "Line 1"},
+        {"<?xml version = '1.0' encoding = \"ISO-8859-1\" ?><a>e</a>", "UTF-8"},
         {repeat("<a>", 100'000), "too deeply"}};
     for (const auto& [document, message] : cases)
     {
         EXPECT_THAT(refusalOf([&] { parseXml(document); }), HasSubstr(message)) << document.substr(0, 80);
         EXPECT_EQ(parseXml("<!-- <!DOCTYPE --><a>x<![CDATA[<!DOCTYPE>]]></a>").text, "x<!DOCTYPE>");
+        EXPECT_EQ(parseXml("\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a>\xC3\xA9</a>").text, "\xC3\xA9");
     }
 }
 
