@@ -161,11 +161,6 @@ void CXmlElement::setAttribute(std::string_view attribute, CZelString value)
         found->second = std::move(value);
 }
 
-void CXmlElement::removeAttribute(std::string_view attribute)
-{
-    std::erase_if(attributes, [&](const auto& entry) { return entry.first == attribute; });
-}
-
 const CXmlElement* CXmlElement::findChild(std::string_view childName) const
 {
     const auto found = std::ranges::find(children, childName, &CXmlElement::name);

@@ -32,7 +32,6 @@ struct CXmlElement
     /// Empty when the element has no such attribute.
     const CZelString& getAttribute(std::string_view attribute) const;
     void setAttribute(std::string_view attribute, CZelString value);
-    void removeAttribute(std::string_view attribute);
 
     /// The first child of that name, or null.
     const CXmlElement* findChild(std::string_view childName) const;
