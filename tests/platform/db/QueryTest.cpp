@@ -212,6 +212,10 @@ TEST_P(Queries, SortPageGroupAndUnite)
     EXPECT_EQ(rows({{hostsBy({"size"})}, {kDown}}), "abDc");
     EXPECT_EQ(rows({{hostsBy({"site", "name"})}, {kDown, kDown}}), "bcaD");
     EXPECT_EQ(rows({{hostsBy({"@parent\\name"})}, {kDown}}), "Dbac");
+    // a and c have the same site, and come in name order whichever way the site goes.
+    for (const auto& [direction, order] : {std::pair{kUp, "Dacb"}, {kDown, "bacD"}})
+        for (std::uint32_t offset = 0; offset < 4; ++offset)
+            EXPECT_EQ(rows({{hostsBy({"site"})}, {direction}, 1, offset}), std::string(1, order[offset]));
     EXPECT_EQ(rows({{hostsBy({"name"})}, {kDown}, 2, 1}), "ba");
     EXPECT_EQ(rows({{hostsBy({"name"})}, {kUp}, {}, 2}), "bc");
     EXPECT_EQ(rows({{{"hosts"}}, {}, 0}), "");
