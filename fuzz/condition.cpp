@@ -1,10 +1,12 @@
 // Feeds any bytes to the database as a condition in both forms. Where one is accepted, the query, the count and the
-// test of each object must agree, and the negation must select the other rows.
+// test of each object must agree, and the negation must select the other rows. Without a pattern, both forms agree.
 
 #include "db/DatabaseServer.h"
 #include "db/Transaction.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 using namespace novix;
@@ -76,11 +78,12 @@ public:
         return uids;
     }
 
-    void check(const std::string& condition, EConditionForm form)
+    /// What select gives.
+    std::optional<std::vector<std::string>> check(const std::string& condition, EConditionForm form)
     {
         const auto selected = select(condition, form);
         if (!selected)
-            return;
+            return selected;
 
         std::vector<std::string> complying;
         std::vector<std::string> others;
@@ -93,6 +96,7 @@ public:
         if (*selected != complying || count.GetField(g_szCOUNT_FIELD).As<std::uint64_t>() != complying.size() ||
             select("NOT (" + condition + ")", form).value_or(others) != others)
             std::abort();
+        return selected;
     }
 
 private:
@@ -126,7 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static Hosts hosts;
     const std::string condition(data, data + size);
-    hosts.check(condition, EConditionForm::TableQuery);
-    hosts.check(condition, EConditionForm::PostProcessing);
+    const auto inFirstForm = hosts.check(condition, EConditionForm::TableQuery);
+    const auto inSecondForm = hosts.check(condition, EConditionForm::PostProcessing);
+
+    // The forms differ only in their patterns, which need a percent sign or an ESCAPE clause.
+    std::string lowerCase = condition;
+    std::ranges::transform(lowerCase, lowerCase.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lowerCase.find('%') == lowerCase.npos && lowerCase.find("escape") == lowerCase.npos &&
+        inFirstForm != inSecondForm)
+        std::abort();
     return 0;
 }
