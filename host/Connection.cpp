@@ -195,17 +195,25 @@ bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
         m_ended = true;
         post(&CConnection::close);
     }
+    else if (request == m_runningRequest && reply.isFinal)
+        // The client goes on while the request winds down. A failed write is left to the flush after it.
+        write();
     else if (!m_runningRequest && !std::exchange(m_flushPending, true))
         post(&CConnection::flushPending);
     return true;
 }
 
-void CConnection::flush()
+asio::error_code CConnection::write()
 {
     asio::error_code error;
     while (!m_output.empty() && !error)
         m_output.consume(m_socket.write_some(asio::buffer(m_output.front()), error));
+    return error;
+}
 
+void CConnection::flush()
+{
+    const asio::error_code error = write();
     if (error == asio::error::would_block)
     {
         if (!std::exchange(m_flushPending, true))

@@ -32,6 +32,8 @@ private:
     void serveLine(const CLineBuffer::Line& line);
     void serveRequest(const CkrsetSP& command, const IAppSendReplySP& reply);
     void connect(const CkrsetSP& body, IAppSendReply& reply);
+    /// Writes what the socket takes now, and answers why it took no more.
+    asio::error_code write();
     void flush();
     void flushPending();
     void endSession();
