@@ -3,6 +3,7 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <map>
 
 namespace novix::engine
 {
@@ -11,6 +12,23 @@ namespace
 {
 
 using Operator = Condition::Kind;
+
+constexpr size_t kMaxParsedTexts = 200;
+constexpr size_t kMaxParsedLength = 2000;
+
+/// The tree of a text, parsed once: a live query has its one condition tested again for every change.
+Condition parsed(std::string_view text)
+{
+    thread_local std::map<std::string, Condition, std::less<>> t_parsed;
+    if (const auto found = t_parsed.find(text); found != t_parsed.end())
+        return found->second;
+    Condition condition = parseCondition(text);
+    if (t_parsed.size() == kMaxParsedTexts)
+        t_parsed.clear();
+    if (text.size() <= kMaxParsedLength)
+        t_parsed.emplace(text, condition);
+    return condition;
+}
 
 Filter constant(bool holds)
 {
@@ -97,7 +115,7 @@ Filter Filter::compile(const View& view, std::string_view table, std::string_vie
     view.classesOf(table);
     if (vxTrim(text).empty())
         return constant(true);
-    Condition condition = parseCondition(text);
+    Condition condition = parsed(text);
     return Compiler{view, table, form}.compile(condition);
 }
 
