@@ -67,9 +67,10 @@ EFieldValueType CTransaction::GetFieldType(std::string_view table, std::string_v
     return found ? found->type() : EFieldValueType::None;
 }
 
-vxStatus CTransaction::ComplyWithQuery(std::string_view uid, std::string_view condition, EConditionForm form)
+vxStatus CTransaction::ComplyWithQuery(std::string_view uid, std::string_view condition, EConditionForm form,
+                                       std::string_view table)
 {
-    return complies(view(), uid, condition, form) ? vxS_OK : vxS_FALSE;
+    return complies(view(), uid, condition, form, table) ? vxS_OK : vxS_FALSE;
 }
 
 void CTransaction::Lock(std::string_view uid)

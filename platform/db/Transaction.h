@@ -50,8 +50,10 @@ public:
     /// The type of the values to which a path leads from the objects of a table; None unless there is exactly one.
     EFieldValueType GetFieldType(std::string_view table, std::string_view path) const;
 
-    /// vxS_OK when the object satisfies the condition, vxS_FALSE when it does not.
-    vxStatus ComplyWithQuery(std::string_view uid, std::string_view condition, EConditionForm form);
+    /// vxS_OK when the object satisfies the condition, vxS_FALSE when it does not or, if `table` is given, when it is
+    /// in another table.
+    vxStatus ComplyWithQuery(std::string_view uid, std::string_view condition, EConditionForm form,
+                             std::string_view table = {});
 
     /// Locks belong to the session: they take effect at once and need no commit.
     void Lock(std::string_view uid);

@@ -115,13 +115,17 @@ bool CZelQueryManager::complyWithQuery(const IZelQueryDefinitionSP& a_spDefiniti
     if (a_spDefinition->isTableQuery() && !l_bHasHxmTable)
     {
         novix::CTransaction& l_oTransaction = l_spTransaction->getNovixTransaction();
-        std::string l_sTable;
-        std::string l_sName;
-        transactionGetNameByUid(l_oTransaction, l_sTable, l_sName, a_sUid);
-        ZEL_TRACE(3, "%s--> object with id [%s] is in table [%s]", kName, a_sUid, l_sTable);
-        return l_sTable == a_spDefinition->getTableName() &&
+        if (TdCheckLevelF(3))
+        {
+            std::string l_sTable;
+            std::string l_sName;
+            transactionGetNameByUid(l_oTransaction, l_sTable, l_sName, a_sUid);
+            ZEL_TRACE(3, "%s--> object with id [%s] is in table [%s]", kName, a_sUid, l_sTable);
+        }
+        const auto& l_sTable = a_spDefinition->getTableName();
+        return !l_sTable.empty() &&
                l_oTransaction.ComplyWithQuery(a_sUid, a_spDefinition->getEmbeddedCondition(),
-                                              a_spDefinition->getEmbeddedConditionForm()) == vxS_OK;
+                                              a_spDefinition->getEmbeddedConditionForm(), l_sTable) == vxS_OK;
     }
 
     IZelNovixCodeQueryHandlerSP l_spHandler;

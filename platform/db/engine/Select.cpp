@@ -188,6 +188,33 @@ void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branch
     sql.add(position(kName)).add(", ").add(position(kSelection)).add(", ").add(position(kId));
 }
 
+/// Finds and tests the row in one statement, which reads only a row of the table. The object must not be drafted.
+bool compliesWhenSaved(const View& view, std::string_view uid, std::string_view condition, EConditionForm form,
+                       std::string_view table)
+{
+    std::optional<Filter> filter;
+    try
+    {
+        filter = Filter::compile(view, table, condition, form);
+    }
+    catch (const CNovixException&)
+    {
+        // The condition does not fit the table, which only matters for an object that is in it.
+        if (view.get(uid).object.GetTableName() != table)
+            return false;
+        throw;
+    }
+
+    Sql sql;
+    sql.add("SELECT CASE WHEN o.tbl = ? THEN ", tableKey(table));
+    filter->write(sql);
+    sql.add(" END FROM ").add(view.saved().schema()).add(".objects o WHERE o.uid = ?", std::string(uid));
+    auto row = view.saved().connection().query(sql);
+    if (!row.step())
+        fail(NOVI_E_NOT_FOUND, "There is no object with the UID '%s'", uid);
+    return row.integer(0) != 0;
+}
+
 } // namespace
 
 CQueryResult select(const View& view, const CQuery& query)
@@ -223,9 +250,16 @@ CQueryResult select(const View& view, const CQuery& query)
     return result;
 }
 
-bool complies(const View& view, std::string_view uid, std::string_view condition, EConditionForm form)
+bool complies(const View& view, std::string_view uid, std::string_view condition, EConditionForm form,
+              std::string_view table)
 {
+    const bool isSaved = !view.draft() || !view.draft()->find(uid);
+    if (isSaved && !table.empty() && !view.classes().GetClassesOfTable(table).empty())
+        return compliesWhenSaved(view, uid, condition, form, table);
+
     const Row row = view.get(uid);
+    if (!table.empty() && row.object.GetTableName() != table)
+        return false;
     const Filter filter = Filter::compile(view, row.object.GetTableName(), condition, form);
 
     Sql sql;

@@ -59,15 +59,22 @@ protected:
             client.save();
     }
 
-    /// What the query selects, after checking that the test of each object agrees.
+    /// What the query selects, after checking that the test of each object agrees, also when it names the table.
     std::string select(const std::string& condition, EConditionForm form)
     {
         const Names names = client.select(condition, "hosts", form);
-        Names complying;
+        Names complying, complyingInTable;
         for (const auto* name : {"D", "a", "b", "c"})
-            if (client.transaction.ComplyWithQuery(uidOf(name), condition, form) == vxS_OK)
+        {
+            auto& transaction = client.transaction;
+            if (transaction.ComplyWithQuery(uidOf(name), condition, form) == vxS_OK)
                 complying.push_back(name);
+            if (transaction.ComplyWithQuery(uidOf(name), condition, form, "hosts") == vxS_OK)
+                complyingInTable.push_back(name);
+            EXPECT_EQ(transaction.ComplyWithQuery(uidOf(name), condition, form, "groups"), vxS_FALSE) << condition;
+        }
         EXPECT_EQ(names, complying) << condition;
+        EXPECT_EQ(names, complyingInTable) << condition;
         EXPECT_EQ(counts({{{"hosts", condition, form, {}, true}}}), ":" + std::to_string(names.size())) << condition;
         return vxJoin(names, "");
     }
