@@ -1,6 +1,8 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -95,7 +97,16 @@ std::string vxJoin(const std::vector<std::string>& pieces, std::string_view sepa
 
 bool vxIsUtf8(std::string_view text)
 {
-    return allCharacters(text, [](char32_t) { return true; });
+    // Every reply passes through here, and ASCII is UTF-8 as it stands: eight bytes at a time until another comes.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    size_t ascii = 0;
+    for (std::uint64_t word = 0; ascii + sizeof word <= text.size(); ascii += sizeof word)
+    {
+        std::memcpy(&word, text.data() + ascii, sizeof word);
+        if (word & kHighBits)
+            break;
+    }
+    return allCharacters(text.substr(ascii), [](char32_t) { return true; });
 }
 
 bool vxIsXmlText(std::string_view text)
