@@ -174,9 +174,18 @@ public:
     template <class Describe>
     static void append(std::string& out, Describe describe)
     {
-        SetWriter writer;
+        // A long reply grows its buffer many times over, so the buffer of a reply of up to kKeptBytes serves the next.
+        constexpr size_t kKeptBytes = 1 << 20;
+        thread_local rapidjson::StringBuffer t_buffer;
+        t_buffer.Clear();
+        SetWriter writer(t_buffer);
         describe(writer);
-        out.append(writer.m_buffer.GetString(), writer.m_buffer.GetSize());
+        out.append(t_buffer.GetString(), t_buffer.GetSize());
+        if (t_buffer.GetSize() > kKeptBytes)
+        {
+            t_buffer.Clear();
+            t_buffer.ShrinkToFit();
+        }
     }
 
     void value(const krset& set)
@@ -254,8 +263,9 @@ private:
         m_json.EndArray();
     }
 
-    rapidjson::StringBuffer m_buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> m_json{m_buffer};
+    explicit SetWriter(rapidjson::StringBuffer& buffer) : m_json(buffer) {}
+
+    rapidjson::Writer<rapidjson::StringBuffer> m_json;
 };
 
 } // namespace
