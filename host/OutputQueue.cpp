@@ -1,15 +1,22 @@
 #include "host/OutputQueue.h"
 
+#include <string>
+#include <utility>
+
 namespace
 {
 /// Short lines share a chunk, and so a write.
 constexpr size_t kChunkBytes = 64 << 10;
+/// A chunk that is written serves as the next one of any client, unless a long reply made it larger than this.
+constexpr size_t kKeptBytes = 1 << 20;
+
+thread_local std::string t_spareBytes;
 } // namespace
 
 void COutputQueue::push(const wire::Reply& reply, bool isNotification)
 {
     if (m_chunks.empty() || m_chunks.back().bytes.size() >= kChunkBytes)
-        m_chunks.emplace_back();
+        m_chunks.push_back({std::exchange(t_spareBytes, {})});
 
     Chunk& chunk = m_chunks.back();
     const size_t before = chunk.bytes.size();
@@ -31,6 +38,11 @@ void COutputQueue::consume(size_t bytes)
     if (m_written < m_chunks.front().bytes.size())
         return;
     m_notificationBytes -= m_chunks.front().notificationBytes;
+    if (std::string& written = m_chunks.front().bytes; written.capacity() <= kKeptBytes)
+    {
+        written.clear();
+        t_spareBytes.swap(written);
+    }
     m_chunks.pop_front();
     m_written = 0;
 }
