@@ -106,6 +106,10 @@ TEST(StartUp, FailsOnADamagedFileThatItNamesAndLeavesUntouched)
         {"conf/krm.json",
          R"({"libraries":["libnone.so"],"addons":[{"class":"{00000000-0000-0000-0000-000000000001}"}]})", "libnone.so"},
         {"conf/krm.json", R"({"addons":[{"class":"{00000000-0000-0000-0000-000000000001}"}]})", "000000000001"},
+        {"conf/krm.json",
+         R"({"addons":[{"class":"{4E32CFF7-2CCE-4205-B8DA-9461900222DC}"}],"web_service":{"address":"manager.example",)"
+         R"("port":8000}})",
+         "numeric address"},
         {"conf/schema/sample.xsd", "<xs:schema>", "sample.xsd"},
         {"conf/schema/more.xsd", schemaOf(classOf("orphan", "no_such_base")), "no_such_base"},
         {"conf/newZelSchema.xsd", "<xs:schema", "newZelSchema.xsd"},
