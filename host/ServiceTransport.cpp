@@ -42,13 +42,20 @@ std::string exchangeLines(const asio::ip::tcp::endpoint& peer, const std::string
 
 } // namespace
 
-vxStatus CServiceTransport::Call(const std::string& address, std::uint16_t port, const krset& request, CkrsetSP& reply,
-                                 std::string& error)
+std::optional<asio::ip::address> serviceAddress(const std::string& address)
 {
-    // Looking a name up could outlast any limit.
     std::error_code notNumeric;
     const auto host = asio::ip::make_address(address == "localhost" ? "127.0.0.1" : address, notNumeric);
     if (notNumeric)
+        return std::nullopt;
+    return host;
+}
+
+vxStatus CServiceTransport::Call(const std::string& address, std::uint16_t port, const krset& request, CkrsetSP& reply,
+                                 std::string& error)
+{
+    const auto host = serviceAddress(address);
+    if (!host)
     {
         error = "its address is not numeric";
         return vxE_INVALIDARG;
@@ -58,7 +65,7 @@ vxStatus CServiceTransport::Call(const std::string& address, std::uint16_t port,
     wire::write(request, line);
     try
     {
-        reply = wire::parse(exchangeLines({host, port}, line + '\n'));
+        reply = wire::parse(exchangeLines({*host, port}, line + '\n'));
     }
     catch (const std::system_error& failure)
     {

@@ -2,6 +2,10 @@
 
 #include "addon/ServiceTransport.h"
 
+#include <asio/ip/address.hpp>
+
+#include <optional>
+
 /// Speaks to a service over TCP, a line of JSON each way. The event loop stands still meanwhile, hence the time limit.
 class CServiceTransport : public vxatlCComCoClass<IKrmServiceTransport>
 {
@@ -11,3 +15,6 @@ public:
     vxStatus Call(const std::string& address, std::uint16_t port, const krset& request, CkrsetSP& reply,
                   std::string& error) override;
 };
+
+/// The address of a service: a numeric one, or localhost. No name is looked up, since that could outlast any limit.
+std::optional<asio::ip::address> serviceAddress(const std::string& address);

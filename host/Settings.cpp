@@ -3,9 +3,8 @@
 #include "base/Files.h"
 #include "base/Text.h"
 #include "base/Trace.h"
+#include "host/ServiceTransport.h"
 #include "host/Wire.h"
-
-#include <asio/ip/address.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -102,10 +101,7 @@ CSettings readSettings(const krset& root, const std::string& configurationFolder
     {
         allowOnly(*webService, "web_service", {"address", "port"});
         settings.webServiceAddress = krobj_gettext(*webService, "address");
-        // The name check gives up after two seconds, which a look-up of a host name could outlast.
-        std::error_code notNumeric;
-        asio::ip::make_address(settings.webServiceAddress, notNumeric);
-        require(!notNumeric || settings.webServiceAddress == "localhost", "address",
+        require(serviceAddress(settings.webServiceAddress).has_value(), "address",
                 "must be a numeric address or localhost");
         settings.webServicePort = numberAt<std::uint16_t>(*webService, "port");
     }
