@@ -49,7 +49,15 @@ CZelPlacedEntity CZelRulebaseStorageManager::copyChildEntity(EZelEntityType a_eT
               a_sEntityUid);
 
     NewChild l_oChild = _prepareChild(kName, a_eType, a_sParentUid, a_uPosition);
-    l_oChild.entity = copyEntity(_getObjectByUid(a_sEntityUid));
+    const auto l_spSource = _getObjectByUid(a_sEntityUid);
+    // A placement's type tells which fields its entity has: a section keeps its count in one.
+    const CZelString l_sClassName = _getEntityClassName(l_oChild.owner, a_eType);
+    if (l_spSource->getClassName() != l_sClassName)
+    {
+        ZEL_TRACE(1, "%s: object (%s) is not of class %s", kName, a_sEntityUid, l_sClassName);
+        throwRefusal(kName, "Copied entity does not match the entity type");
+    }
+    l_oChild.entity = copyEntity(l_spSource);
     return _addAndPublish(l_oChild);
 }
 

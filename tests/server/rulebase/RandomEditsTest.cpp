@@ -100,8 +100,11 @@ void RandomEdits::addOrCopy()
     const size_t index = indexIn(parent);
     const bool isSection = below(4) == 0;
     const Id source = below(4) ? 0 : pick([&](const Node& node) { return node.isSection == isSection; });
-    const std::string entity = source ? m_entities[model.nodes[source].entity]["@uid"].text() : "";
-    apply([&](TreeModel& next) { next.add(parent, index, isSection); },
+    const Json copied = source ? m_entities[model.nodes[source].entity] : Json();
+    const std::string entity = source ? copied["@uid"].text() : "";
+    // A rule placement of a section's entity mirrors a section.
+    const bool fits = !source || copied["@class"] == (isSection ? "section" : "rule");
+    apply([&](TreeModel& next) { fits ? next.add(parent, index, isSection) : throw TreeModel::Refused(); },
           [&] { return editor->tryAdd(uid(parent), isSection ? "section" : "rule", index, entity); });
 }
 

@@ -151,6 +151,8 @@ TEST_F(Rulebases, RefuseWhatWouldBreakTheTree)
         {editor->tryAdd(outer.entity(), "rule", 0), "Illegal parent entity - must be a section"},
         {editor->tryAdd(policy.root, "rule", 3), "Illegal entity position"},
         {editor->tryAdd(policy.root, "rule", 0, policy.uid), ""},
+        {editor->tryAdd(policy.root, "section", 0, rule.entity()), "Copied entity does not match the entity type"},
+        {editor->tryAdd(outer.uid(), "rule", 0, inner.entity()), "Copied entity does not match the entity type"},
         {editor->tryMove(rule.uid(), inner.uid(), 1), "Illegal entity position"},
         {editor->tryMove(rule.uid(), rule.uid(), 0), "Moved entity is the same as Destination"},
         {editor->tryMove(rule.uid(), other.root, 0), "Moving entities between rulebases"},
