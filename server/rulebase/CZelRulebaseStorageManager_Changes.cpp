@@ -110,13 +110,18 @@ void CZelRulebaseStorageManager::setEntityEnabled(const CZelString& a_sEliUid, b
         throwRefusal(kName, kNotAnEli);
     }
 
-    Objects l_vElis;
+    // In a shared section the value belongs to the entity: it reaches the sections upstream as well as the users.
+    Objects l_vElis{l_spGiven};
     if (_isSharedSection(_getOwnerRulebase(l_spGiven)))
     {
-        _lockSharedContent(l_spGiven);
-        l_vElis = _isMirrored(l_spGiven) ? _getMirrors(l_spGiven) : _getPlacementsElsewhere(l_spGiven);
+        l_vElis = _getPlacements(textOf(l_spGiven, g_szENTITY));
+        Uids l_oOwners;
+        for (const auto& l_spEli : l_vElis)
+        {
+            if (l_oOwners.insert(textOf(l_spEli, g_szOWNER)).second && _isSharedSection(_getOwnerRulebase(l_spEli)))
+                _lockSharedContent(l_spEli);
+        }
     }
-    l_vElis.push_back(l_spGiven);
 
     m_bSelfNotification = true;
     for (const auto& l_spEli : l_vElis)

@@ -103,6 +103,25 @@ TEST_F(RulebaseEvents, OfMirroredChangesGoOutAtOnceAndAgainAfterTheSave)
     EXPECT_THAT(takeSummary(), ElementsAre("P entity_deleted!"));
 }
 
+TEST_F(RulebaseEvents, OfEnablingInASharedSectionReachEveryPlacementUpstreamToo)
+{
+    const Rulebase inner = editor->createShared("S"), outer = editor->createShared("T"),
+                   policy = editor->createPolicy();
+    editor->addRule(inner.root, 0, "a");
+    editor->attach(inner, outer);
+    editor->attach(outer, policy);
+    watch(inner, "S");
+    watch(outer, "T");
+    watch(policy, "P");
+
+    editor->shared("setEnabled", editor->read(outer.uid)["a"].uid(), "false");
+    EXPECT_THAT(takeSummary(),
+                testing::UnorderedElementsAre("S entity_updated!", "T entity_updated!", "P entity_updated!"));
+    EXPECT_EQ(editor->outline(inner), "1[!a]");
+    EXPECT_EQ(editor->outline(outer), "0[S 1[!a]]");
+    EXPECT_EQ(editor->read(policy.uid)["a"].eli["enabled"], "false");
+}
+
 TEST_F(RulebaseEvents, ShowEachPlacementsOwnEnabledValue)
 {
     const Rulebase policy = editor->createPolicy();

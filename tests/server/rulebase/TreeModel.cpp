@@ -162,11 +162,12 @@ void TreeModel::moveRule(Id rule, Id root, size_t index)
 
 void TreeModel::setEnabled(Id node, bool enabled)
 {
-    const auto reached =
-        nodes[node].source ? followersOf(node) : select([&](const Node& other) { return other.entity == node; });
+    const Id entity = nodes[node].entity;
+    const auto reached = nodes[nodes[node].root].isShared
+                             ? select([&](const Node& other) { return other.entity == entity; })
+                             : std::vector<Id>{node};
     for (const Id other : reached)
         nodes[other].enabled = enabled;
-    nodes[node].enabled = enabled;
 }
 
 void TreeModel::erase(Id node)
