@@ -111,9 +111,14 @@ void CZelRulebaseStorageManager::_mirrorAddInSharedSectionUsers(const NewChild& 
     {
         if (l_oUpstream.contains(textOf(l_spInstance, g_szOWNER)))
             continue;
+        // A user that deleted mirrors from its instance must hold up neither the section nor its other users: what
+        // would stand beyond the instance's end stands at its end. Further down, the index counts as it was asked.
+        const Objects l_vChildren = _getEliChildren(l_spInstance);
+        const auto l_uIndex = std::min<std::uint32_t>(a_oAdded.index, static_cast<std::uint32_t>(l_vChildren.size()));
         _addAndPublish({.owner = _getOwnerRulebase(l_spInstance),
                         .parent = l_spInstance,
                         .index = a_oAdded.index,
+                        .key = _doCalcNewPosition(l_vChildren, l_uIndex),
                         .entity = a_oAdded.entity,
                         .eli = l_spInstance->copy(),
                         .upstream = l_oUpstream});

@@ -124,15 +124,29 @@ TEST_F(SharedSections, StoreNothingOfARefusedCommand)
         {tryMoveRules({p.entity()}, a.uid(), 0), "rulebase is not a shared_section"},
         {tryMoveRules({p.entity()}, other.uid, -1), "Illegal entity position"},
         {tryMoveRules({p.entity(), a.uid()}, other.uid, 0), "rule type does not match"},
-        {tryMoveRules({p.entity(), a.entity()}, other.uid, 0), "Shared entity is being moved"},
-        // The policy's instance is one rule short.
-        {editor->tryAdd(section->root, "rule", 2), "Illegal entity position"}};
+        {tryMoveRules({p.entity(), a.entity()}, other.uid, 0), "Shared entity is being moved"}};
     for (const auto& [reply, message] : cases)
         EXPECT_THAT(reply, IsRefusal(message));
 
     EXPECT_EQ(editor->outline(*section), "2[a, b]");
     EXPECT_EQ(editor->outline(*policy), "1[p, S 2[a]]");
     EXPECT_EQ(editor->outline(other), "0[]");
+}
+
+TEST_F(SharedSections, GiveAnInstanceThatUsersCutShortWhatItHasNoRoomForAtItsEnd)
+{
+    const Rulebase outer = editor->createShared("T"), whole = editor->createPolicy();
+    editor->attach(*section, outer);
+    editor->attach(*section, whole);
+    editor->deleteChild(placementOf("b", *policy));
+    editor->deleteChild(placementOf("b", outer));
+
+    editor->addRule(section->root, 2, "c");
+    editor->addRule(section->root, 1, "d");
+    EXPECT_EQ(editor->outline(*section), "4[a, d, b, c]");
+    EXPECT_EQ(editor->outline(whole), "0[S 4[a, d, b, c]]");
+    EXPECT_EQ(editor->outline(*policy), "1[p, S 4[a, d, c]]");
+    EXPECT_EQ(editor->outline(outer), "0[S 4[a, d, c]]");
 }
 
 TEST_F(SharedSections, GivenTwiceToAnotherLoseOneCopyAtATime)

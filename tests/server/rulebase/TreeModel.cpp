@@ -88,8 +88,10 @@ Id TreeModel::place(Id parent, size_t index, Node node)
     node.parent = parent;
     node.root = nodes[parent].root;
     node.entity = node.source ? nodes[node.source].entity : id;
-    node.key = keyAt(parent, index);
-    insertAt(nodes[parent].children, index, id);
+    // A mirror goes to the end of an instance that has fewer children than the index; its followers take the index.
+    const size_t at = node.instance ? std::min(index, nodes[parent].children.size()) : index;
+    node.key = keyAt(parent, at);
+    insertAt(nodes[parent].children, at, id);
     nodes[id] = node;
     for (const Id instance : instancesOf(node.root))
         place(instance, index, {.enabled = nodes[instance].enabled, .source = id, .instance = instance});
