@@ -125,7 +125,14 @@ vxStatus CZelBaseReqHandler::sendZelResult(const CZelResultReply& a_oReply)
         .text(kPageStart, a_oReply.pageStart)
         .text(kServerPageId, a_oReply.serverPageId)
         .text(kCount, a_oReply.count);
-    return _sendReply(std::move(l_spReply), l_oWriter.body(), ResultCode::Success, a_oReply.isFinal);
+    const vxStatus l_iStatus =
+        _sendReply(std::move(l_spReply), l_oWriter.body(), ResultCode::Success, a_oReply.isFinal);
+    // Marked only once sent, for a handler may fail between adding a schema and sending its result.
+    if (a_oReply.schema && !vxFailed(l_iStatus))
+        for (const auto& l_oSchema : a_oReply.schema->members())
+            if (!m_spServerConfigManager->isSchemaOnClient(m_clientSet, l_oSchema.name))
+                m_spServerConfigManager->setSchemaOnClient(m_clientSet, l_oSchema.name);
+    return l_iStatus;
 }
 
 vxStatus CZelBaseReqHandler::sendZelResult(const CZelMessageReply& a_oReply)

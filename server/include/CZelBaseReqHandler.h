@@ -43,6 +43,7 @@ public:
     vxStatus sendFailure(CZelFailure a_oFailure);
 
     /// Adds the schema of a dynamic class to `a_spSchemas`, which it makes when needed, unless the client holds it.
+    /// The client holds it once a result has carried it.
     /// When it fails it has sent the final reply.
     vxStatus setObjScheme(const vxzel::CZelString& a_sSchemaName, CkrsetSP& a_spSchemas);
 

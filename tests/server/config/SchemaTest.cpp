@@ -94,20 +94,23 @@ TEST_F(Schema, NamesStoredObjectsByTheirUids)
             EXPECT_EQ(fields[i].getAttribute(attribute), cases[i].transformed) << cases[i].configured;
 }
 
-TEST_F(Schema, OfAResultComesWithItUntilTheClientFetchesTheWhole)
+TEST_F(Schema, OfAResultComesOnceWithTheFirstResultThatNeedsIt)
 {
     constexpr char kQuery[] = "SELECT name, rank:int FROM hosts";
-    Client early(daemon);
+    Client early(daemon), fetcher(daemon);
     const auto oldDigest = early.must("get_schema")["MD5"];
-    const auto name = query(early, kQuery)["object"]["type"].text();
-    EXPECT_THAT(query(early, kQuery)["Schema"][name].dump(), HasSubstr("\"rank\""));
+    fetcher.must("get_schema");
+    const auto first = query(early, kQuery);
+    const auto name = first["object"]["type"].text();
+    EXPECT_THAT(first["Schema"][name].dump(), HasSubstr("\"rank\""));
+    EXPECT_FALSE(query(early, kQuery)["Schema"].exists());
 
     Client late(daemon);
     EXPECT_FALSE(query(late, kQuery)["Schema"].exists());
     EXPECT_THAT(late.must("get_schema", Json::object({{"MD5", oldDigest}}))["object"].dump(), HasSubstr(name));
 
-    early.must("get_schema");
-    EXPECT_FALSE(query(early, kQuery)["Schema"].exists());
+    fetcher.must("get_schema");
+    EXPECT_FALSE(query(fetcher, kQuery)["Schema"].exists());
 }
 
 TEST_F(Schema, IsUnharmedByAResultSetThatMakesNoClass)
