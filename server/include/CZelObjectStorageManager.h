@@ -112,7 +112,7 @@ private:
 
     vxStatus _updateObject(std::string_view a_sUid, vxzel::IZelObjectSP& a_spObject, EZelAfterUpdate a_eAfter,
                            CZelFailure& a_oFailure);
-    vxStatus _lockNewObject(std::string_view a_sUid, CZelFailure& a_oFailure);
+    vxStatus _lockStoredObject(std::string_view a_sUid, CZelFailure& a_oFailure);
     vxStatus _deleteObject(std::string_view a_sUid, CZelFailure& a_oFailure);
 
     vxStatus _virtualObjectLock(const CZelVirtualObjectInfoSP& a_spInfo, CZelFailure& a_oFailure);

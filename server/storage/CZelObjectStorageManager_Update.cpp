@@ -130,14 +130,15 @@ vxStatus CZelObjectStorageManager::_updateObject(std::string_view a_sUid, vxzel:
     VX_RETURN_IF_FAILED(l_iStatus);
 
     // The store took the lock of the main UID, but the session holds the dependents only if it locked the object.
+    // An object kept locked is held whole, with the dependents that it has now, so that its unlock finds them held.
     if (a_eAfter == EZelAfterUpdate::Unlock && l_bExisted)
         _releaseWhatIsHeld({l_spInfo});
-    else if (a_eAfter == EZelAfterUpdate::KeepLock && !l_bExisted)
-        return _lockNewObject(a_sUid, a_oFailure);
+    else if (a_eAfter == EZelAfterUpdate::KeepLock)
+        return _lockStoredObject(a_sUid, a_oFailure);
     return vxS_OK;
 }
 
-vxStatus CZelObjectStorageManager::_lockNewObject(std::string_view a_sUid, CZelFailure& a_oFailure)
+vxStatus CZelObjectStorageManager::_lockStoredObject(std::string_view a_sUid, CZelFailure& a_oFailure)
 {
     const auto l_spInfo = _newInfo();
     if (vxFailed(_readInfo(a_sUid, {}, l_spInfo, a_oFailure)))

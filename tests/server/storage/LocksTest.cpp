@@ -81,6 +81,35 @@ TEST_F(Locks, CoverEveryDependentOrNone)
     EXPECT_TRUE(isFree(bundle));
 }
 
+TEST_F(Locks, AnUpdateThatKeepsTheLockHoldsEveryDependent)
+{
+    const auto a = saved("host", "a"), b = saved("host", "b");
+    for (const auto& uid : {savedBundle("old", {a}), vxCreateUid()})
+    {
+        const Json bundle = object("bundle", uid, uid).with("parts", Json::list({a, b}));
+        const Json entry = Json::object({{"object_type", "bundle"}, {"unlock", "0"}, {"object", bundle}});
+        alice->must("update_objects", Json::object({{"all_objects", Json::list({entry})}}));
+        EXPECT_FALSE(isFree(a));
+        EXPECT_FALSE(isFree(b));
+
+        const Reply unlocked = alice->call("unlock_object", about(uid));
+        EXPECT_EQ(unlocked.code(), 0) << unlocked;
+        EXPECT_TRUE(isFree(a));
+        EXPECT_TRUE(isFree(b));
+    }
+
+    const auto held = savedBundle("held", {a});
+    bob->must("lock_object", about(b));
+    const Json entry = Json::object({{"object_type", "bundle"},
+                                     {"unlock", "0"},
+                                     {"object", object("bundle", held, "held").with("parts", Json::list({a, b}))}});
+    const Reply refused = alice->call("update_objects", Json::object({{"all_objects", Json::list({entry})}}));
+    EXPECT_EQ(refused.code(), 70) << refused;
+    EXPECT_EQ(alice->get(held)["parts"].texts(), std::vector<std::string>{a});
+    EXPECT_TRUE(isFree(held));
+    EXPECT_TRUE(isFree(a));
+}
+
 TEST_F(Locks, AnUpdateReleasesOnlyWhatTheSessionHeld)
 {
     const auto a = saved("host", "a"), b = saved("host", "b");
