@@ -3,6 +3,7 @@
 #include "base/MemberNames.h"
 #include "base/ScopeExit.h"
 #include "base/Trace.h"
+#include "framework/ResultCode.h"
 
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
@@ -48,6 +49,12 @@ private:
 void refuse(IAppSendReply& reply, std::string_view why)
 {
     reply.SendReply(vxE_FAIL, nullptr, true, why);
+}
+
+void answerConnect(IAppSendReply& reply, ResultCode code)
+{
+    const auto body = vxFormat(R"({"operation":"connect","body":{"result_code":"%u"}})", static_cast<unsigned>(code));
+    reply.SendReply(code == ResultCode::Success ? vxS_OK : vxE_FAIL, wire::parse(body), true, {});
 }
 
 uid_t peerUser(CConnection::Socket& socket)
@@ -171,6 +178,10 @@ void CConnection::connect(const CkrsetSP& body, IAppSendReply& reply)
     if (!mode)
         return refuse(reply, "the \"mode\" must be \"edit\", \"read\" or \"exclusive\"");
 
+    // Read as a text, a list or an object would name the default database.
+    if (body->get(g_szDATABASE) && !krobj_get(*body, g_szDATABASE))
+        return answerConnect(reply, ResultCode::MissingDatabaseName);
+
     try
     {
         m_clientSet = m_site.beginSession(*this, *mode, krobj_gettext(*body, g_szDATABASE));
@@ -179,7 +190,7 @@ void CConnection::connect(const CkrsetSP& body, IAppSendReply& reply)
     {
         return refuse(reply, refusal.what());
     }
-    reply.SendReply(vxS_OK, wire::parse(R"({"operation":"connect","body":{"result_code":"0"}})"), true, {});
+    answerConnect(reply, ResultCode::Success);
 }
 
 bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)

@@ -70,6 +70,19 @@ TEST_F(Connections, AreEditSessionsUnlessTheyAskOtherwise)
     EXPECT_FALSE(other.call("update_objects", Client::updateBody({probeHost("refused")})).ok());
 }
 
+TEST_F(Connections, RefuseADatabaseThatIsNotAName)
+{
+    for (const Json& database : {Json::list({"demo"}), Json::object({{"name", "demo"}}), Json::list()})
+    {
+        Client other(daemon, "");
+        const Reply refusal = other.call("connect", Json::object({{"mode", "exclusive"}, {"database", database}}));
+        EXPECT_FALSE(refusal.ok()) << database;
+        EXPECT_EQ(refusal.code(), 2002) << database;
+        Client(daemon).create("host", Json::object({{"name", "drafted"}}));
+        other.must("connect", Json::object({{"mode", "read"}}));
+    }
+}
+
 TEST_F(Connections, AnswerPipelinedRequestsInOrderAlsoAfterTheClientStopsSending)
 {
     std::string requests;
