@@ -22,6 +22,7 @@ CStateFolder::CStateFolder(const std::string& path) : m_path(fs::weakly_canonica
 {
     if (fs::create_directories(m_path))
         fs::permissions(m_path, fs::perms::owner_all);
+    refuseOthers();
 
     ScopeExit unlock([this] { ::close(m_fd); });
     lock();
@@ -51,6 +52,17 @@ std::string CStateFolder::shortSocketPath() const
 {
     return socket().size() < sizeof(sockaddr_un::sun_path) ? socket()
                                                            : vxFormat("/proc/self/fd/%d%s", m_fd, kSocketName);
+}
+
+void CStateFolder::refuseOthers() const
+{
+    // It holds the saved data, and the configuration that names the libraries which the daemon loads.
+    constexpr auto kOthers =
+        fs::perms::group_read | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    if ((fs::status(m_path).permissions() & kOthers) != fs::perms::none)
+        throw std::runtime_error(vxFormat("other users may read or write %s: make it its owner's alone with "
+                                          "\"chmod 700 %s\", or choose another folder",
+                                          m_path, m_path));
 }
 
 void CStateFolder::lock()

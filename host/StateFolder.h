@@ -6,7 +6,7 @@
 class CStateFolder
 {
 public:
-    /// Makes what is missing of it. Throws when another daemon runs there.
+    /// Makes what is missing of it. Throws when another daemon runs there, or when other users may read or write it.
     explicit CStateFolder(const std::string& path);
     CStateFolder(const CStateFolder&) = delete;
     CStateFolder& operator=(const CStateFolder&) = delete;
@@ -20,6 +20,7 @@ public:
     std::string shortSocketPath() const;
 
 private:
+    void refuseOthers() const;
     void lock();
     void copyShippedConfiguration() const;
 

@@ -208,3 +208,16 @@ TEST(StateFolder, IsMadeForItsOwnerAloneAndServesOneDaemonAtATime)
     daemon.start();
     Client(daemon).must("get_schema");
 }
+
+TEST(StateFolder, ThatOtherUsersMayReadOrWriteIsRefusedWithTheMend)
+{
+    for (const auto mode : {0777, 0740, 0702})
+    {
+        Daemon daemon;
+        ::chmod(daemon.state().path().c_str(), mode);
+        EXPECT_THAT(daemon.startAndExpectFailure(), HasSubstr("chmod 700 " + daemon.state().path())) << mode;
+        EXPECT_FALSE(daemon.state().has("db")) << mode;
+        ::chmod(daemon.state().path().c_str(), 0700);
+        daemon.start();
+    }
+}
