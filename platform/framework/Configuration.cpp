@@ -133,6 +133,35 @@ bool mergeConfFiles(std::string_view subFolder)
     }
 }
 
+std::string configuredSchemaFileOf(const std::string& path, std::string_view typeName)
+{
+    const fs::path made(path);
+    if (typeName.empty() || g_configurationFolder.empty() ||
+        (made.filename() != g_szMERGED_SCHEMA_FILE && made.filename() != g_szSCHEMA_FILE))
+        return {};
+    const fs::path root = fs::path(g_configurationFolder).parent_path();
+    const fs::path folder = made.parent_path();
+    if (folder != root && folder.parent_path() != root)
+        return {};
+
+    // Only a failure asks, so each file is read again on its own.
+    for (const auto& configured : CSchemaFileList(folder == root ? std::string() : folder.filename().string()))
+    {
+        CSchemaWriter file;
+        try
+        {
+            file.deserialize(configured);
+        }
+        catch (const std::exception&)
+        {
+            continue;
+        }
+        if (file.hasClass(typeName))
+            return configured;
+    }
+    return {};
+}
+
 void createPluginProducts(CPluginConfigBuilder& builder)
 {
     for (const auto& path : listFolder(ZelGetPath2ConfDirFile("", kPluginsFolder)))

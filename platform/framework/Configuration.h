@@ -31,6 +31,10 @@ std::string ZelGetPath2ConfDirFile(std::string_view subFolder, std::string_view 
 /// On failure it reports what to mend, changes nothing, and answers false.
 bool mergeConfFiles(std::string_view subFolder);
 
+/// The configured schema file that declares `typeName`, for a type of g_szMERGED_SCHEMA_FILE or g_szSCHEMA_FILE at
+/// `path`; empty when there is none, or when the path is no such file.
+std::string configuredSchemaFileOf(const std::string& path, std::string_view typeName);
+
 /// Whether the daemon runs in local mode, where the first command's database picks the sub-folder.
 bool isVxmlRunning();
 

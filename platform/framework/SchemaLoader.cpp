@@ -3,6 +3,7 @@
 #include "base/ScopeExit.h"
 #include "base/Text.h"
 #include "base/Trace.h"
+#include "framework/Configuration.h"
 #include "framework/SchemaWriter.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ public:
         if (item == m_root.children.end())
             refuse(m_root, "has no class '%s'", className);
 
+        m_classOnly = true;
         declare(*item);
         ScopeExit undo([&] {
             m_schema.m_classesByName.erase(className);
@@ -116,10 +118,32 @@ private:
     template <class... Arguments>
     [[noreturn]] void refuse(const CXmlElement& culprit, const char* complaint, const Arguments&... arguments) const
     {
+        fail(culprit, {}, vxFormat(complaint, arguments...));
+    }
+
+    /// A complaint about the type that `unknown` names.
+    template <class... Arguments>
+    [[noreturn]] void refuseUnknown(const CXmlElement& culprit, std::string_view unknown, const char* complaint,
+                                    const Arguments&... arguments) const
+    {
+        fail(culprit, unknown, vxFormat(complaint, arguments...));
+    }
+
+    [[noreturn]] void fail(const CXmlElement& culprit, std::string_view unknown, const std::string& complaint) const
+    {
         const CZelString& name = nameOf(culprit);
         const auto subject = name.empty() ? "The element " + culprit.name : "The type '" + name + "'";
-        throw CZelException(EZelExceptionCode::IllegalSchema, subject + " " + vxFormat(complaint, arguments...),
-                            m_path);
+        throw CZelException(EZelExceptionCode::IllegalSchema, subject + " " + complaint, whatToMend(name, unknown));
+    }
+
+    /// The details name what the user can mend: the file that they edited, beside the one merged from it; for a class
+    /// that is loaded on its own, which a result set needs and which comes from a temporary file, the unknown type.
+    CZelString whatToMend(const CZelString& culprit, std::string_view unknown) const
+    {
+        if (m_classOnly)
+            return CZelString(unknown.empty() ? std::string_view(culprit) : withoutTypePrefix(unknown));
+        const auto configured = vxzelutils::configuredSchemaFileOf(m_path, culprit);
+        return configured.empty() ? m_path : vxFormat("%s, as merged into %s", configured, m_path);
     }
 
     /// The children of a node of `type`, all of which must be `expected`: what is not understood is not passed over.
@@ -237,7 +261,7 @@ private:
     {
         const CZelClass* base = findClass(baseName);
         if (!base)
-            refuse(type.m_declaration, "extends the unknown class '%s'", baseName);
+            refuseUnknown(type.m_declaration, baseName, "extends the unknown class '%s'", baseName);
         define(base->getClassName());
         type.m_base = base;
     }
@@ -289,7 +313,7 @@ private:
         field.targetClass = findClass(typeName);
         auto type = field.targetClass ? CZelSimpleType{EZelValueType::Object} : findSimpleType(typeName);
         if (!type)
-            refuse(item, "gives the field '%s' the unknown type '%s'", field.name, typeName);
+            refuseUnknown(item, typeName, "gives the field '%s' the unknown type '%s'", field.name, typeName);
         field.type = std::move(*type);
 
         const CZelString& target = element.getAttribute(kRefType);
@@ -297,7 +321,7 @@ private:
             return;
         field.targetClass = m_schema.findClass(withoutTypePrefix(target));
         if (!field.targetClass)
-            refuse(item, "has the field '%s' refer to the unknown class '%s'", field.name, target);
+            refuseUnknown(item, target, "has the field '%s' refer to the unknown class '%s'", field.name, target);
     }
 
     void readDefaults(const CXmlElement& item, const CZelString& text, CZelSchemaField& field) const
@@ -353,6 +377,7 @@ private:
     const CZelSchema::EDefaults m_defaults;
     std::map<std::string_view, const CXmlElement*> m_undefined;
     std::set<const CXmlElement*> m_begun;
+    bool m_classOnly = false;
 };
 
 vxatlCComPtr<CZelSchema> CZelSchema::load(const std::string& path, EDefaults defaults)

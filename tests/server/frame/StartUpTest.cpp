@@ -112,6 +112,7 @@ TEST(StartUp, FailsOnADamagedFileThatItNamesAndLeavesUntouched)
          "numeric address"},
         {"conf/schema/sample.xsd", "<xs:schema>", "sample.xsd"},
         {"conf/schema/more.xsd", schemaOf(classOf("orphan", "no_such_base")), "no_such_base"},
+        {"conf/schema/more.xsd", schemaOf(classOf("orphan", "no_such_base")), "schema/more.xsd, as merged into"},
         {"conf/newZelSchema.xsd", "<xs:schema", "newZelSchema.xsd"},
         {"conf/zel_query_manager.xml", "<queries", "zel_query_manager.xml"},
         {"conf/zel_commands.xml", "<commands", "zel_commands.xml"},

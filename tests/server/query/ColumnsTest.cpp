@@ -99,6 +99,8 @@ TEST_F(Columns, ThatDoNotFitTheirFieldsAreRefused)
         {"tags", 46, "[ ZEL is Unary while novix is a container]"},
         {"site:array<string>", 46, "[ ZEL is array while novix not]"},
         {"rank:bool", 58, "Field Type Mismatch for ZEL field: rank"},
+        {"location:no_such_type", 11, "no_such_type"},
+        {"@parent AS whole:no_class", 11, "no_class"},
     };
     for (const auto& [columns, code, text] : cases)
     {
