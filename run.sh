@@ -18,6 +18,7 @@ bench)
     scripts/build.sh release krm
     echo "Talk to it from another terminal:"
     echo "  $(printf %q "$PWD")/examples/zel.py query '{\"query_string\": \"SELECT count(*) FROM hosts\"}'"
+    echo "or run examples/zel.py alone, and type request lines to it."
     exec build/bin/krm --state state "$@"
     ;;
 esac

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Walks through ZEL against a temporary daemon: tour.py PATH_TO_KRM"""
 
+import contextlib
 import json
+import os
+import pathlib
 import subprocess
 import sys
 import tempfile
 
 from zel import Client, new_uid
+
+HERE = pathlib.Path(__file__).resolve().parent
 
 
 def heading(text):
@@ -149,19 +154,28 @@ def rulebases(alice):
     print_rulebase(alice, policy)
 
 
-def main(krm):
-    # The daemon's trace would break up the steps; it is shown only when the tour fails.
+def first_exchange(socket):
+    heading("The README's first exchange, pasted into zel.py")
+    readme = (HERE.parent / "README.md").read_text()
+    block = readme.split("## A first exchange", 1)[1].split("```", 2)[1].split("\n", 1)[1]
+    expected = [line for line in block.splitlines() if line.startswith("<")]
+    run = subprocess.run([sys.executable, str(HERE / "zel.py")], input=block, capture_output=True, text=True,
+                         env={**os.environ, "ZEL_SOCKET": socket})
+    for line in run.stdout.splitlines():
+        print(f"   {line}")
+    if run.returncode or run.stdout.splitlines() != expected:
+        sys.exit(f"zel.py did not answer as the README shows:{run.stderr}\n" + "\n".join(expected))
+
+
+@contextlib.contextmanager
+def daemon_socket(krm):
+    """A daemon on a temporary state folder, and its socket. Its trace is shown only when the tour fails."""
     with tempfile.TemporaryDirectory() as state, tempfile.TemporaryFile("w+") as trace:
         daemon = subprocess.Popen([krm, "--state", state], stdout=subprocess.PIPE, stderr=trace, text=True)
         try:
             if not daemon.stdout.readline().startswith("ready"):
                 sys.exit("the daemon did not start")
-            alice, bob = Client(f"{state}/krm.sock"), Client(f"{state}/krm.sock")
-            editing(alice, bob)
-            locking(alice, bob)
-            querying(bob)
-            watching(alice, bob)
-            rulebases(alice)
+            yield f"{state}/krm.sock"
         except BaseException:
             trace.seek(0)
             sys.stderr.write(trace.read())
@@ -169,7 +183,22 @@ def main(krm):
         finally:
             daemon.terminate()
             daemon.wait()
-    return daemon.returncode
+        if daemon.returncode:
+            sys.exit(f"the daemon ended with status {daemon.returncode}")
+
+
+def main(krm):
+    # The first exchange stores a web1 of its own, and so has a daemon of its own.
+    with daemon_socket(krm) as socket:
+        first_exchange(socket)
+    with daemon_socket(krm) as socket:
+        alice, bob = Client(socket), Client(socket)
+        editing(alice, bob)
+        locking(alice, bob)
+        querying(bob)
+        watching(alice, bob)
+        rulebases(alice)
+    return 0
 
 
 if __name__ == "__main__":

@@ -3,16 +3,23 @@
 
     zel.py SUBJECT [BODY_JSON [SOCKET]]
 
-Each run is a session of its own, so what it writes is dropped when it ends. To write and save, use Client.
+Each run is a session of its own, so what it writes is dropped when it ends. Without a subject it reads request
+lines from standard input instead, sends them on one connection, and prints each reply after "< ":
+
+    zel.py
+
+A request line may begin with "> ", and lines that begin with "<" are skipped, so that an exchange written down
+with both can be pasted as it stands. ZEL_SOCKET names another socket than that of ./run.sh.
 """
 
 import json
+import os
 import pathlib
 import socket
 import sys
 import uuid
 
-DEFAULT_SOCKET = pathlib.Path(__file__).resolve().parent.parent / "state" / "krm.sock"
+DEFAULT_SOCKET = os.environ.get("ZEL_SOCKET", pathlib.Path(__file__).resolve().parent.parent / "state" / "krm.sock")
 
 
 def new_uid():
@@ -42,11 +49,52 @@ class Client:
         """Waits for the next further reply to a request that is still open."""
         return self._notifications.pop(0) if self._notifications else self._receive()
 
+    def exchange(self, line):
+        """Sends a request line as it stands, and yields every line that arrives up to the request's first reply."""
+        request = json.loads(line)
+        request_id = request.get("id") if isinstance(request, dict) else None
+        self._socket.sendall(line.encode() + b"\n")
+        while True:
+            reply = self._receive_line()
+            yield reply
+            if json.loads(reply)["id"] == request_id:
+                return
+
     def _receive(self):
+        return json.loads(self._receive_line())
+
+    def _receive_line(self):
         line = self._lines.readline()
         if not line:
             raise ConnectionError("the daemon closed the connection")
-        return json.loads(line)
+        return line.rstrip("\n")
+
+
+def requests(lines):
+    for line in lines:
+        line = line.strip()
+        if line.startswith(">"):
+            yield line[1:].strip()
+        elif line and not line.startswith("<"):
+            yield line
+
+
+def session(path=DEFAULT_SOCKET):
+    """Answers 1 when a reply has a status other than 0."""
+    try:
+        client = Client(path)
+    except OSError as error:
+        return f"no answer on {path} (./run.sh starts the daemon): {error}"
+    failed = False
+    for line in requests(sys.stdin):
+        try:
+            for reply in client.exchange(line):
+                print("<", reply, flush=True)
+                failed = failed or json.loads(reply)["status"] != 0
+        except json.JSONDecodeError as error:
+            print(f"the line is not JSON: {error}", file=sys.stderr)
+            failed = True
+    return 1 if failed else 0
 
 
 def main(subject, body="{}", path=DEFAULT_SOCKET):
@@ -63,4 +111,6 @@ def main(subject, body="{}", path=DEFAULT_SOCKET):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:]) if 2 <= len(sys.argv) <= 4 else __doc__)
+    if len(sys.argv) == 1:
+        sys.exit(session())
+    sys.exit(main(*sys.argv[1:]) if len(sys.argv) <= 4 else __doc__)
