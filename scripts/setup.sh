@@ -12,7 +12,22 @@ done
 ((${#missing[@]})) || exit 0
 
 as_root=()
-((EUID == 0)) || as_root=(sudo)
+if ((EUID != 0)); then
+    install="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+    if ! command -v sudo >/dev/null; then
+        echo "ZEL needs the packages ${missing[*]}, which only root can install, and there is no sudo." >&2
+        echo "Run this as root, then try again: $install" >&2
+        exit 1
+    fi
+    if ! sudo -n true 2>/dev/null; then
+        echo "ZEL needs the packages ${missing[*]}, which only root can install: sudo asks for your password." >&2
+        if [[ ! -t 0 ]]; then
+            echo "There is no terminal to ask on. Run this as root, then try again: $install" >&2
+            exit 1
+        fi
+    fi
+    as_root=(sudo)
+fi
 echo "installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -qq >&2
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
