@@ -64,6 +64,7 @@ public:
 
         requests();
         printRow("the daemon's memory, no watcher", "", m_large.residentMiB(), 64, "MiB");
+        printRow(vxFormat("a live query over %u hosts adds", m_scale.hosts), "", m_large.liveQueryMiB(), 100, "MiB");
         const auto reachWatchers = [this] { return m_large.saveToWatchers(m_scale.slowRuns, m_scale.watchers); };
         compare(vxFormat("one save reaches %u watchers", m_scale.watchers), reachWatchers, m_echo, 150, "x echo");
         rulebases();

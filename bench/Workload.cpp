@@ -5,6 +5,7 @@
 
 #include <list>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -105,6 +106,22 @@ double Workload::residentMiB() const
     constexpr std::string_view kField = "VmRSS:";
     const std::string status = vxFileRead(vxFormat("/proc/%d/status", m_daemon.pid()));
     return std::stod(status.substr(status.find(kField) + kField.size())) / 1024;
+}
+
+double Workload::liveQueryMiB()
+{
+    // The daemon hands freed memory back once it has been idle for a second.
+    const auto settled = [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        return residentMiB();
+    };
+    const double before = settled();
+    Client watcher(m_daemon);
+    watcher.must("query",
+                 Json::object({{"query_string", "SELECT name, address, site, rank FROM hosts"}, {"live_query", 1}}));
+    const double added = settled() - before;
+    watcher.close();
+    return added;
 }
 
 Seconds Workload::getObject(int iterations)

@@ -18,6 +18,8 @@ public:
 
     Seconds load();
     double residentMiB() const;
+    /// How much a live query over every host adds to the daemon's memory while it stays open.
+    double liveQueryMiB();
 
     Seconds getObject(int iterations);
     Seconds readSite(int iterations);
