@@ -18,12 +18,29 @@ public:
     /// Of a query that has been run. Queries that select different rows have different keys.
     explicit CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery);
 
-    explicit CZelLiveObjectKey(vxzel::CZelString a_sText) : m_sText(std::move(a_sText)) {}
+    explicit CZelLiveObjectKey(vxzel::CZelString a_sText);
 
-    const vxzel::CZelString& getText() const { return m_sText; }
+    // A key that was moved from still has its text.
+    CZelLiveObjectKey(const CZelLiveObjectKey&) = default;
+    CZelLiveObjectKey& operator=(const CZelLiveObjectKey&) = default;
 
-    friend auto operator<=>(const CZelLiveObjectKey&, const CZelLiveObjectKey&) = default;
+    const vxzel::CZelString& getText() const { return m_spText->m_sText; }
+
+    friend bool operator==(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
+    {
+        return a_oLeft.getText() == a_oRight.getText();
+    }
+    friend auto operator<=>(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
+    {
+        return a_oLeft.getText() <=> a_oRight.getText();
+    }
 
 private:
-    vxzel::CZelString m_sText;
+    /// A live row's key stands in several tables at once, and a dynamic one is long: its copies share one text.
+    struct CText final : vxatlCComObjectRootEx<>
+    {
+        vxzel::CZelString m_sText;
+    };
+
+    vxatlCComPtr<CText> m_spText;
 };

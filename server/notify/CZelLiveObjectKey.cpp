@@ -71,23 +71,35 @@ void appendRowChoices(const IZelQueryDefinition& a_oQuery, CZelString& a_sText)
     }
 }
 
+CZelString makeQueryText(const IZelQueryDefinition& a_oQuery)
+{
+    auto l_sText = a_oQuery.isTableQuery() && !a_oQuery.getQueryId().empty()
+                       ? a_oQuery.getQueryId() + kSeparator + a_oQuery.getEmbeddedCondition()
+                       : a_oQuery.getQueryKey();
+    appendRowChoices(a_oQuery, l_sText);
+    return l_sText;
+}
+
 } // namespace
 
 CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject)
-    : m_sText(makeObjectText(a_oObject, nullptr,
-                             "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal constructor for Live Dynamic Object"))
+    : CZelLiveObjectKey(makeObjectText(a_oObject, nullptr,
+                                       "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal constructor for Live Dynamic "
+                                       "Object"))
 {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject, const IZelQueryDefinition* a_pQuery)
-    : m_sText(makeObjectText(a_oObject, a_pQuery,
-                             "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal use of constructor for Live Dynamic "
-                             "Object, Query Def is NULL"))
+    : CZelLiveObjectKey(makeObjectText(a_oObject, a_pQuery,
+                                       "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal use of constructor for Live "
+                                       "Dynamic Object, Query Def is NULL"))
 {}
 
-CZelLiveObjectKey::CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery)
-    : m_sText(a_oQuery.isTableQuery() && !a_oQuery.getQueryId().empty()
-                  ? a_oQuery.getQueryId() + kSeparator + a_oQuery.getEmbeddedCondition()
-                  : a_oQuery.getQueryKey())
+CZelLiveObjectKey::CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery) : CZelLiveObjectKey(makeQueryText(a_oQuery))
+{}
+
+CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_spText(vxMake<CText>())
 {
-    appendRowChoices(a_oQuery, m_sText);
+    // The text was grown piece by piece, and lives as long as the row.
+    a_sText.shrink_to_fit();
+    m_spText->m_sText = std::move(a_sText);
 }
