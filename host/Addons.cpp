@@ -1,5 +1,6 @@
 #include "host/Addons.h"
 
+#include "addon/Addon.h"
 #include "base/MemberNames.h"
 #include "base/Messages.h"
 #include "base/Module.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-
-/// CZelServerNotificationManager::OnNOVISaveCB()
-constexpr char kSaveCallbackSymbol[] = "_ZN29CZelServerNotificationManager12OnNOVISaveCBEv";
 
 /// The classes that the daemon serves itself.
 vxatlCComModule g_ownClasses{vxObjectEntry<CRequestDispatcher>(), vxObjectEntry<CServiceTransport>()};
@@ -69,6 +67,10 @@ void CAddons::start(const CSettings::Addon& settings)
     ISrvRequestHandlerSP handler;
     if (vxFailed(vxCreateInstance(settings.classId, addon)) || vxFailed(vxQueryInterface(*addon, handler)))
         throw std::runtime_error("no library listed in krm.json serves the " + name);
+    // Without the callback the server's queued events would never go out, and nobody would be told.
+    if (settings.classId == CLSID_CZelServer && !m_saveCallback)
+        throw std::runtime_error("no library listed in krm.json exports the save callback of the " + name +
+                                 ", CZelServerNotificationManager::OnNOVISaveCB()");
     if (vxFailed(addon->Init(m_site)))
         throw std::runtime_error("the " + name + " did not start: mend what the lines above name");
     m_addons.push_back({settings.subjects, std::move(handler)});

@@ -23,6 +23,13 @@ struct IKrmAddon : vxIUnknown
     virtual vxStatus Init(IKrmAddonSiteSP site) = 0;
 };
 
+/// The server's add-on. A library that serves it also exports its save callback under kSaveCallbackSymbol, which the
+/// daemon runs after each save of a database: that is when the server sends the events that it has queued.
+inline constexpr tag_vxGUID CLSID_CZelServer = vxGuid("{4E32CFF7-2CCE-4205-B8DA-9461900222DC}");
+
+/// `static void CZelServerNotificationManager::OnNOVISaveCB()`, by its exported name.
+inline constexpr char kSaveCallbackSymbol[] = "_ZN29CZelServerNotificationManager12OnNOVISaveCBEv";
+
 /// Ends another client's connection. On failure `text` says why.
 struct ISessionDisconnection : vxIUnknown
 {

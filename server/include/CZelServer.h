@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CZelReqHandlerFactory.h"
+#include "addon/Addon.h"
 #include "base/Messages.h"
-
-inline constexpr tag_vxGUID CLSID_CZelServer = vxGuid("{4E32CFF7-2CCE-4205-B8DA-9461900222DC}");
 
 /// The add-on that the daemon loads: it starts the server, receives every command, and is the service locator.
 /// From `Init` on it lives until the library is unregistered, just before it is unloaded.
