@@ -49,7 +49,8 @@ struct IZelQueryManager : vxIUnknown
     /// The name of the dynamic schema whose fields are these elements. The schema is made when it is new.
     virtual vxzel::CZelString buildSchema(const std::vector<CZelResultSetElement>& a_vResultSet) = 0;
 
-    /// Whether the object satisfies a definition that has been run. The handler and the change set may be null.
+    /// Whether the object satisfies a definition that has been run, read through the default transaction; throws
+    /// without one. The handler and the change set may be null.
     virtual bool complyWithQuery(const IZelQueryDefinitionSP& a_spDefinition, const std::string& a_sUid,
                                  CZelBaseReqHandler* a_pRequestHandler, const CkrsetSP& a_spChangeSet) = 0;
 

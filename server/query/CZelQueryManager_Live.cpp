@@ -104,8 +104,10 @@ bool CZelQueryManager::complyWithQuery(const IZelQueryDefinitionSP& a_spDefiniti
 {
     constexpr auto kName = "CZelQueryManager::complyWithQuery";
     ZEL_TRACE_SCOPE(kName);
+    // Answering false would have a live query miss the change without a word.
     if (!m_spTransactionManager->hasTransaction())
-        return false;
+        vxzel::errorMsgWithThrow(kName, vxzel::EZelExceptionCode::IllegalState,
+                                 "No default transaction to test the object in");
     const vxzelserver::IZelTransactionSP l_spTransaction = m_spTransactionManager->getTransaction();
 
     const bool l_bHasHxmTable =

@@ -16,6 +16,22 @@ class LiveCodeQueries : public DaemonTest
     void configure() override { daemon.addLibrary("notify_test_components"); }
 };
 
+/// Has the command "comply" ask whether a host belongs to every host (tests/server/notify/components).
+class Compliance : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        daemon.addLibrary("notify_test_components");
+        daemon.state().write("conf/zel_commands.xml", R"(<vxs:zel_commands xmlns:vxs="urn:zel:schema">
+            <vxs:zel_command commandID="comply" handlerProgID="test.comply" argSchema="host" replySchema="host"/>
+            </vxs:zel_commands>)");
+        daemon.start({"ZEL_TRACE=1"});
+    }
+
+    Daemon daemon;
+};
+
 } // namespace
 
 TEST_F(LiveQueries, ShowADraftOnlyToItsOwnSession)
@@ -277,4 +293,21 @@ TEST_F(LiveCodeQueries, LetGoOfARowWhoseTestFails)
     client.update(unchanged);
     EXPECT_EQ(client.stop(liveId).code(), 0);
     EXPECT_THAT(client.takeSummary(), ElementsAre("object_delete", "object_add unchanged", "end_message."));
+}
+
+TEST_F(Compliance, IsAnErrorWithoutADefaultTransaction)
+{
+    Watcher client(daemon);
+    const Json host = client.addHost("web1");
+    const struct
+    {
+        std::string asked, answer;
+    } cases[] = {{"", "complies"}, {"alone", "No default transaction to test the object in"}};
+    for (const auto& [asked, answer] : cases)
+    {
+        const Json body = Json::object(
+            {{"zel_command", "comply"}, {"object_type", "host"}, {"object", host.with("comments", asked)}});
+        EXPECT_EQ(client.must("plugin_command", body)["object"]["object"]["comments"], answer) << asked;
+    }
+    EXPECT_THAT(daemon.trace(), testing::HasSubstr("CZelQueryManager::complyWithQuery: ERROR: No default transaction"));
 }

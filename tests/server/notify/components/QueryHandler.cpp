@@ -1,4 +1,8 @@
+#include "CZelQueryDefinition.h"
 #include "CZelQueryHandlerBase.h"
+#include "IZelCommandHandler.h"
+#include "IZelQueryManager.h"
+#include "IZelTransactionManager.h"
 #include "base/Module.h"
 
 namespace
@@ -46,7 +50,40 @@ private:
     }
 };
 
-vxatlCComModule g_module{vxObjectEntry<CFaultyComplianceHandler>()};
+/// Answers the host with "comments" saying whether it belongs to every host, asked with or, when its comments say
+/// "alone", without the request's default transaction.
+class CComplianceProbe : public vxatlCComCoClass<IZelCommandHandler>
+{
+public:
+    static constexpr tag_vxGUID CLSID = vxGuid("{A0000000-A000-A000-A000-A000000000F2}");
+
+    void init(IZelFrameworkSP framework) override { m_framework = std::move(framework); }
+
+    void handle(vxzel::IZelObjectSP host, vxzel::IZelReplySP reply) override
+    {
+        if (host->getFieldValue("comments").getAsString() == "alone")
+            m_framework->get(&IZelFramework::getTransactionManager)->dropTransaction();
+        const auto allHosts = vxMake<CZelQueryDefinition>();
+        allHosts->setTableName("hosts");
+        std::string outcome;
+        try
+        {
+            const auto queries = m_framework->get(&IZelFramework::getQueryManager);
+            outcome = queries->complyWithQuery(allHosts, host->getUid(), nullptr, nullptr) ? "complies" : "does not";
+        }
+        catch (const vxzel::CZelException& failure)
+        {
+            outcome = failure.getUserMessage();
+        }
+        host->setFieldValue("comments", outcome);
+        reply->sendReply(host, true);
+    }
+
+private:
+    IZelFrameworkSP m_framework;
+};
+
+vxatlCComModule g_module{vxObjectEntry<CFaultyComplianceHandler>(), vxObjectEntry<CComplianceProbe>("test.comply")};
 
 } // namespace
 
