@@ -60,6 +60,20 @@ public:
     bool complyWithQuery(const IZelQueryDefinitionSP& a_spQuery, const std::string& a_sUid,
                          const CkrsetSP& a_spChangeSet);
 
+    /// Who holds what, as the tables say: for a check against what the sessions asked for.
+    struct CHoldings
+    {
+        /// The ids of the entities on which each session has senders; a session without any is left out.
+        std::map<std::string, std::set<vxzel::CZelString>> m_moSessions;
+        /// Who hears of a change to each UID: the live objects with senders, and the queries that have it as a row.
+        std::map<std::string, std::multiset<vxzel::CZelString>> m_moUids;
+        /// The live queries to which each table's changes are offered.
+        std::map<vxzel::CZelString, std::multiset<vxzel::CZelString>> m_moTables;
+    };
+
+    /// Walks every table, and throws where two of them disagree or an entity is left that nobody holds.
+    CHoldings getHoldings() const;
+
     static vxzel::CZelString makeDBNotifMgrKey(std::string_view a_sDbName, bool a_bPrivate, std::string_view a_sName);
     static const char* getSideName(bool a_bPrivate) { return a_bPrivate ? "private" : "public"; }
 
@@ -113,6 +127,11 @@ private:
     void _traceUnusedEntities(const std::string& a_sSession) const;
     void _leaveQuery(const std::string& a_sSession, const vxzel::CZelString& a_sID);
     void _leaveObject(const std::string& a_sSession, const vxzel::CZelString& a_sID);
+
+    // In CZelDBNotificationManager_Holdings.cpp.
+    void _holdObjects(CHoldings& a_oHoldings) const;
+    void _holdQueries(CHoldings& a_oHoldings) const;
+    void _holdSessions(CHoldings& a_oHoldings) const;
 
     // In CZelDBNotificationManager_Changes.cpp.
     static bool _extractAuditInfo(const CObjAudit& a_oAudit, CChange& a_oChange);

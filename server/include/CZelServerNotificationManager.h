@@ -58,6 +58,12 @@ public:
     static void ProxyDbChangeListener(const CObjAuditSP& a_spAudit, CSrvDbMgr& a_oDatabase,
                                       const CkrsetSP& a_spChangeSet, void* a_pContext);
 
+    /// The per-database managers by key, for a check of what they hold.
+    const std::map<vxzel::CZelString, IZelDBNotificationManagerSP>& getDBNotificationManagers() const
+    {
+        return m_moKey2DBNotifMgr;
+    }
+
     /// Sends the queued events. The daemon finds it by its symbol, and calls it after each save.
     static void OnNOVISaveCB();
 

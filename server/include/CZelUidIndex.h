@@ -45,6 +45,15 @@ public:
 
     bool has(const std::string& a_sUid) const { return m_moUid2Entries.contains(a_sUid); }
 
+    /// The number of entries under all UIDs. It counts them one by one.
+    size_t countEntries() const
+    {
+        size_t l_uCount = 0;
+        for (const auto& l_oUid : m_moUid2Entries)
+            l_uCount += l_oUid.second.size();
+        return l_uCount;
+    }
+
     /// A copy, which the caller may walk while the index changes.
     CEntries getEntries(const std::string& a_sUid) const
     {

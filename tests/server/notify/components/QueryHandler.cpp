@@ -1,5 +1,7 @@
+#include "../Holdings.h"
 #include "CZelQueryDefinition.h"
 #include "CZelQueryHandlerBase.h"
+#include "CZelServerNotificationManager.h"
 #include "IZelCommandHandler.h"
 #include "IZelQueryManager.h"
 #include "IZelTransactionManager.h"
@@ -83,7 +85,41 @@ private:
     IZelFrameworkSP m_framework;
 };
 
-vxatlCComModule g_module{vxObjectEntry<CFaultyComplianceHandler>(), vxObjectEntry<CComplianceProbe>("test.comply")};
+/// Answers the host with "comments" saying what each live notification manager holds, or where its tables disagree.
+class CHoldingsProbe : public vxatlCComCoClass<IZelCommandHandler>
+{
+public:
+    static constexpr tag_vxGUID CLSID = vxGuid("{A0000000-A000-A000-A000-A000000000F3}");
+
+    void init(IZelFrameworkSP framework) override { m_framework = std::move(framework); }
+
+    void handle(vxzel::IZelObjectSP host, vxzel::IZelReplySP reply) override
+    {
+        const auto server = m_framework->get(&IZelFramework::getNotificationManager);
+        std::vector<std::string> managers;
+        for (const auto& entry :
+             dynamic_cast<const CZelServerNotificationManager&>(*server).getDBNotificationManagers())
+        {
+            const auto& manager = dynamic_cast<const CZelDBNotificationManager&>(*entry.second);
+            try
+            {
+                managers.push_back(describe(manager.isPrivate(), !manager.hasLiveEntities(), manager.getHoldings()));
+            }
+            catch (const vxzel::CZelException& inconsistency)
+            {
+                managers.push_back(inconsistency.getFullDataAsString() + "\n");
+            }
+        }
+        host->setFieldValue("comments", describe(managers));
+        reply->sendReply(host, true);
+    }
+
+private:
+    IZelFrameworkSP m_framework;
+};
+
+vxatlCComModule g_module{vxObjectEntry<CFaultyComplianceHandler>(), vxObjectEntry<CComplianceProbe>("test.comply"),
+                         vxObjectEntry<CHoldingsProbe>("test.holdings")};
 
 } // namespace
 
