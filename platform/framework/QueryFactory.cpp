@@ -267,8 +267,22 @@ struct Selection
     CZelString groupBy;
 };
 
+/// Where a statement takes its rows from. A code query's are only what its handler gives, so nothing may be added to
+/// them that the handler would have to understand.
+CZelString sourceOf(const Statement& statement, std::string_view filter, bool codeQueryAllowed)
+{
+    if (!statement.table.empty())
+        return statement.table;
+    if (!codeQueryAllowed)
+        refuse("Only a count or a page can be made of a code query");
+    if (!filter.empty())
+        refuse("A code query has no condition to add a filter to", filter);
+    return "CODE QUERY " + statement.handlerId;
+}
+
 template <class Select>
-CZelString unionOfStatements(const CZELQueryFactoryState& state, std::string_view filter, Select select)
+CZelString unionOfStatements(const CZELQueryFactoryState& state, std::string_view filter, bool codeQueryAllowed,
+                             Select select)
 {
     filter = vxTrim(filter);
     checkFilter(filter);
@@ -276,11 +290,9 @@ CZelString unionOfStatements(const CZELQueryFactoryState& state, std::string_vie
     CZelString text;
     for (const Statement& statement : state.getSelectStatements())
     {
-        if (statement.table.empty())
-            refuse("Modifiers cannot be applied to a code query");
-
+        const CZelString source = sourceOf(statement, filter, codeQueryAllowed);
         const Selection selection = select(statement);
-        text += (text.empty() ? "SELECT " : " UNION ALL SELECT ") + selection.columns + " FROM " + statement.table;
+        text += (text.empty() ? "SELECT " : " UNION ALL SELECT ") + selection.columns + " FROM " + source;
         if (!selection.groupBy.empty())
             text.append(" GROUP BY ").append(vxTrim(selection.groupBy));
         text += whereClause(statement, filter);
@@ -291,7 +303,7 @@ CZelString unionOfStatements(const CZELQueryFactoryState& state, std::string_vie
 CZelString groupedQuery(const CZELQueryFactoryState& state, std::string_view filter, const std::vector<Column>& fields,
                         bool counted)
 {
-    return unionOfStatements(state, filter, [&](const Statement& statement) {
+    return unionOfStatements(state, filter, false, [&](const Statement& statement) {
         std::vector<CZelString> columns(counted, kCount);
         std::vector<CZelString> names;
         for (const Column& column : resolve(fields, statement, state.getSelectStatements().front()))
@@ -306,15 +318,15 @@ CZelString groupedQuery(const CZELQueryFactoryState& state, std::string_view fil
 } // namespace
 
 void CZELQueryFactoryState::addSelectStatement(CZelString resultSet, CZelString table, CZelString condition,
-                                               CZelString groupBy, CZelString className)
+                                               CZelString groupBy, CZelString className, CZelString handlerId)
 {
-    m_statements.push_back(
-        {std::move(resultSet), std::move(table), std::move(condition), std::move(groupBy), std::move(className)});
+    m_statements.push_back({std::move(resultSet), std::move(table), std::move(condition), std::move(groupBy),
+                            std::move(className), std::move(handlerId)});
 }
 
 CZelString CZELQueryFactory::getRowCountQuery(const CZELQueryFactoryState& state, std::string_view filter)
 {
-    return unionOfStatements(state, filter, [](const Statement& statement) {
+    return unionOfStatements(state, filter, true, [](const Statement& statement) {
         return Selection{statement.groupBy.empty() ? kCount : vxFormat("%s AS count", kNumberOfGroups),
                          statement.groupBy};
     });
@@ -323,7 +335,7 @@ CZelString CZELQueryFactory::getRowCountQuery(const CZELQueryFactoryState& state
 CZelString CZELQueryFactory::getPageQuery(const CZELQueryFactoryState& state, std::string_view filter,
                                           std::string_view sortClause, std::uint32_t limit, std::uint32_t offset)
 {
-    const CZelString rows = unionOfStatements(state, filter, [](const Statement& statement) {
+    const CZelString rows = unionOfStatements(state, filter, true, [](const Statement& statement) {
         const bool selectsAll = statement.resultSet.empty();
         return Selection{selectsAll ? "* AS " + statement.className : selectList(columnsOf(statement.resultSet)),
                          statement.groupBy};

@@ -22,10 +22,12 @@ public:
         CZelString groupBy;
         /// The class of SELECT * AS.
         CZelString className;
+        /// The class id of a code query's handler, as the query writes it; empty for a table.
+        CZelString handlerId;
     };
 
     void addSelectStatement(CZelString resultSet, CZelString table, CZelString condition, CZelString groupBy,
-                            CZelString className);
+                            CZelString className, CZelString handlerId);
 
     const std::vector<CSelectStatement>& getSelectStatements() const { return m_statements; }
 
@@ -37,7 +39,10 @@ private:
 ///
 /// A filter is a condition that is ANDed to each statement's own, a sort clause is an ORDER BY list, and field names
 /// are `name` or `name:type`, separated by commas. A name that is a column of the query keeps that column's path and
-/// type. A text that is anything more than that, and a code query, throw IllegalQueryInput.
+/// type. A text that is anything more than that throws IllegalQueryInput.
+///
+/// A code query has no condition and no fields of its own: it is counted and paged, by whichever handler post-processes
+/// its rows, but a filter, group information and distinct values of one throw IllegalQueryInput.
 class CZELQueryFactory
 {
 public:

@@ -60,5 +60,5 @@ void CZelQueryManager::_addSelectToQueryFactoryState(const IZelQueryDefinition& 
 {
     a_oState.addSelectStatement(CZelUtils::getResultSetAsString(a_oSelect.getResultSet()), a_oSelect.getTableName(),
                                 a_oSelect.getConditionString(), a_oSelect.getGroupByString(),
-                                a_oSelect.getVirtualObjectClassName());
+                                a_oSelect.getVirtualObjectClassName(), a_oSelect.getQueryHandlerId());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CZelQueryDefinition.h"
+#include "CZelQueryManager.h"
 #include "CZelUnionQueryDefinition.h"
 #include "CZelUtils.h"
 #include "ZelqlParser.h"
@@ -44,14 +45,8 @@ inline std::vector<IZelQueryDefinitionSP> selectsOf(IZelQueryDefinitionSP query)
     return selects;
 }
 
+/// The query as the query manager describes it to the query factory.
 inline vxzel::CZELQueryFactoryState stateOf(const IZelQueryDefinitionSP& query)
 {
-    vxzel::CZELQueryFactoryState state;
-    for (const auto& select : selectsOf(query))
-    {
-        state.addSelectStatement(vxzelserver::CZelUtils::getResultSetAsString(select->getResultSet()),
-                                 select->getTableName(), select->getConditionString(), select->getGroupByString(),
-                                 select->getVirtualObjectClassName());
-    }
-    return state;
+    return CZelQueryManager::createQueryFactoryState(query);
 }

@@ -1,5 +1,7 @@
 #include "ZelqlTest.h"
 
+#include <functional>
+
 using vxzel::CZELQueryFactory;
 
 namespace
@@ -97,10 +99,28 @@ TEST(QueryFactory, RefusesWhatIsMoreThanItShouldBe)
         EXPECT_EQ(outcome("", fields, ""), kRefused) << fields;
     for (const char* sort : {"a LIMIT 1", "a DESC LIMIT 1", "a,,b", "a b", "'a'", "a UNION ALL SELECT a FROM u"})
         EXPECT_EQ(outcome("", "a", sort), kRefused) << sort;
+}
 
-    EXPECT_EQ(
-        thrownBy([] { CZELQueryFactory::getRowCountQuery(state("SELECT a FROM CODE QUERY h"), ""); }).getErrorCode(),
-        kRefused);
+TEST(QueryFactory, CountsAndPagesACodeQueryButAddsNothingToItsRows)
+{
+    const auto code = state("SELECT a FROM CODE QUERY h");
+    const auto mixed = state("SELECT * AS c FROM t WHERE a = 1 UNION ALL SELECT * AS c FROM CODE QUERY A-B-C-D-E");
+    expectVariant(CZELQueryFactory::getRowCountQuery(code, " "), "SELECT count(*) FROM CODE QUERY h");
+    expectVariant(CZELQueryFactory::getRowCountQuery(mixed, ""),
+                  "SELECT count(*) FROM t WHERE a = 1 UNION ALL SELECT count(*) FROM CODE QUERY A-B-C-D-E");
+    expectVariant(
+        CZELQueryFactory::getPageQuery(state("SELECT a FROM CODE QUERY h ORDER BY a LIMIT 1"), "", "b", 5, 10),
+        "SELECT a FROM CODE QUERY h ORDER BY b LIMIT 5 OFFSET 10");
+    expectVariant(CZELQueryFactory::getPageQuery(mixed, "", "", kNoLimit, 0),
+                  "SELECT * AS c FROM t WHERE a = 1 UNION ALL SELECT * AS c FROM CODE QUERY A-B-C-D-E "
+                  "LIMIT 4294967294 OFFSET 0");
+
+    const std::function<void()> refused[] = {[&] { CZELQueryFactory::getRowCountQuery(code, "a = 1"); },
+                                             [&] { CZELQueryFactory::getPageQuery(mixed, "a = 1", "", 1, 0); },
+                                             [&] { CZELQueryFactory::getGroupInfoQuery(code, "", {""}, 1, "a"); },
+                                             [&] { CZELQueryFactory::getDistinctQuery(code, "", "a", ""); }};
+    for (size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_EQ(thrownBy(refused[i]).getErrorCode(), vxzel::EZelExceptionCode::IllegalQueryInput) << i;
 }
 
 } // namespace

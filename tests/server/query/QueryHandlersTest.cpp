@@ -78,6 +78,27 @@ TEST_F(QueryHandlers, GiveTheRowsOfCodeQueries)
             << text;
 }
 
+TEST_F(QueryHandlers, CountAndPageCodeQueriesButAddNothingToTheirRows)
+{
+    const auto ofCode = [&](const std::string& type, const Json& modifiers = Json::object()) {
+        return over("hosts", "SELECT name" + kFromCode + " ORDER BY rank")
+            .with("query_mod", modifiers.with("query_modifier_type", type));
+    };
+    const Json page = Json::object({{"query_sort_clause", "name"}, {"query_limit", 2}, {"query_offset", 1}});
+    EXPECT_EQ(objects(ofCode("count")).texts("count"), Rows{"3"});
+    EXPECT_EQ(objects(ofCode("page", page)).texts("name"), (Rows{"web1", "web2"}));
+    // A variant drops the query's own order, and rows come in name order unless told otherwise.
+    const Reply paged = client->must("get_page", ofCode("page").with("live_query", 1).with("request_index", 0));
+    EXPECT_EQ(paged["object"]["objects"].texts("name"), (Rows{"gate", "web1", "web2"}));
+
+    const Json name = Json::object({{"query_field_names", "name"}});
+    for (const Json& refused : {ofCode("count", Json::object({{"query_filter", "rank = 2"}})),
+                                ofCode("page", page.with("query_filter", "rank = 2")), ofCode("group-info", name),
+                                ofCode("distinct-vals", name)})
+        EXPECT_EQ(client->call("query", refused).code(), 58) << refused;
+    EXPECT_EQ(client->call("query", variant("SELECT name FROM CODE QUERY nobody", "count")).code(), 1202);
+}
+
 TEST_F(QueryHandlers, DecideWhatJoinsALiveCodeQuery)
 {
     client->must("query", over("hosts", "SELECT name" + kFromCode + " ORDER BY name").with("live_query", 1));
