@@ -102,7 +102,8 @@ public:
         std::string kept;
         for (size_t at = 0, next; at < text.size(); at = next)
         {
-            next = std::min(text.find("\n\n", at) + 2, text.size());
+            const size_t end = text.find("\n\n", at);
+            next = end == std::string::npos ? text.size() : end + 2;
             if (const std::string manager = text.substr(at, next - at); manager.find(" empty\n") == std::string::npos)
                 kept += manager;
         }
@@ -299,9 +300,9 @@ private:
         m_writer->remove(uid);
         m_writer->save();
         m_hosts.erase(uid);
-        // A former member stays away: once it reads as absent, its group's live rows no longer listen to its UID.
-        if (std::ranges::find(m_members, uid) == m_members.end())
-            m_gone.push_back(uid);
+        m_gone.push_back(uid);
+        // A group reads a member that it has lost as absent, also once the member comes back.
+        std::erase(m_members, uid);
         // Nothing else holds a deleted object any more, not even when it comes back.
         for (auto& session : m_sessions)
         {
@@ -405,11 +406,7 @@ private:
         if (!throughReferences)
             return reads;
         if (uid == m_group)
-        {
-            for (const auto& member : m_members)
-                if (m_hosts.contains(member))
-                    reads.push_back(member);
-        }
+            reads.insert(reads.end(), m_members.begin(), m_members.end());
         else if (const auto& parent = m_hosts.at(uid).parent; !parent.empty())
             reads.push_back(parent);
         return reads;
