@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh [daemon options...]   builds, and starts the daemon on ./state
 # run.sh tour                  walks through every feature against a temporary daemon
-# run.sh bench [--quick]       measures the daemon against what the machine can do
+# run.sh bench [--quick]       measures the daemon against what the machine can do and against PostgreSQL, which the
+#                              quick form leaves out where it is not installed
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,7 @@ tour)
     exec python3 examples/tour.py build/bin/krm
     ;;
 bench)
+    [[ ${2:-} == --quick ]] || scripts/setup.sh postgresql-15 libpq-dev
     scripts/build.sh release zelbench
     exec build/bin/zelbench "${@:2}"
     ;;

@@ -1,9 +1,10 @@
 #include "Floors.h"
+#include "Peer.h"
 #include "Workload.h"
 #include "base/Trace.h"
 
-#include <array>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -18,55 +19,117 @@ struct Scale
 constexpr Scale kFull{100'000, 10'000, 100, 1000, 20};
 constexpr Scale kQuick{2'000, 500, 5, 10, 1};
 
-void printRow(const std::string& work, const std::string& measured, double figure, double limit, const char* unit)
-{
-    std::printf("| %s | %s | %.1f %s | %g | %s |\n", work.c_str(), measured.c_str(), figure, unit, limit,
-                figure <= limit ? "yes" : "no");
-    std::fflush(stdout);
-}
+constexpr size_t kTurns = 9;
 
 std::string shown(Seconds time)
 {
+    const auto [scale, unit] = time < 1e-3 ? std::pair(1e6, "µs")
+                               : time < 1  ? std::pair(1e3, "ms")
+                                           : std::pair(1.0, "s");
     char text[32];
-    std::snprintf(text, sizeof text, time < 1e-3 ? "%.1f µs" : "%.1f ms", time * (time < 1e-3 ? 1e6 : 1e3));
+    std::snprintf(text, sizeof text, "%.1f %s", time * scale, unit);
     return text;
 }
 
-void printRatio(const std::string& work, Seconds time, Seconds floor, double limit, const char* unit)
+std::string shownMiB(double size)
 {
-    printRow(work, shown(time) + " / " + shown(floor), time / floor, limit, unit);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", size);
+    return text;
 }
+
+std::string shownRatio(double ratio, const char* unit = "")
+{
+    char text[64];
+    std::snprintf(text, sizeof text, ratio < 10 ? "%.2f%s%s" : "%.1f%s%s", ratio, *unit ? " x " : "", unit);
+    return text;
+}
+
+/// One line of the table. A row is met when `judged` is at most `limit`; one without `judged` is not judged.
+struct Row
+{
+    std::string work, time, floorTime, floorRatio, peerTime, peerRatio;
+    std::optional<double> judged;
+    double limit = 0;
+    std::string limitUnit;
+
+    void print() const
+    {
+        const char* const met = !judged ? "" : *judged <= limit ? "yes" : "no";
+        std::printf("| %s | %s | %s | %s | %s | %s | %g %s | %s |\n", work.c_str(), time.c_str(), floorTime.c_str(),
+                    floorRatio.c_str(), peerTime.c_str(), peerRatio.c_str(), limit, limitUnit.c_str(), met);
+        std::fflush(stdout);
+    }
+};
+
+constexpr char kPeerUnit[] = "x PostgreSQL";
 
 using Measurement = std::function<Seconds()>;
 
-/// Measures the two by turns, so that both meet the same machine, and prints the turn with the median ratio.
-void compare(const std::string& work, const Measurement& time, const Measurement& floor, double limit, const char* unit)
+/// What the daemon's time is set against, and the name of the unit that it makes.
+struct Floor
 {
-    std::array<std::pair<Seconds, Seconds>, 9> turns;
-    for (auto& turn : turns)
-        turn = {time(), floor()};
-    std::ranges::sort(turns, {}, [](const auto& turn) { return turn.first / turn.second; });
-    const auto& median = turns[turns.size() / 2];
-    printRatio(work, median.first, median.second, limit, unit);
+    Measurement measure;
+    const char* unit;
+};
+
+/// The medians over turns of another's time and of the daemon's time divided by it.
+struct Versus
+{
+    Seconds time;
+    double ratio;
+};
+
+template <class Value>
+Value median(std::vector<Value> values)
+{
+    std::ranges::nth_element(values, values.begin() + values.size() / 2);
+    return values[values.size() / 2];
+}
+
+struct Turns
+{
+    /// The daemon's median.
+    Seconds time;
+    std::vector<Versus> others;
+};
+
+/// Measures the daemon and the others by turns, so that all meet the same machine.
+Turns byTurns(const Measurement& time, const std::vector<Measurement>& others)
+{
+    std::vector<Seconds> times;
+    std::vector<std::vector<Seconds>> otherTimes(others.size()), ratios(others.size());
+    for (size_t turn = 0; turn < kTurns; ++turn)
+    {
+        times.push_back(time());
+        for (size_t i = 0; i < others.size(); ++i)
+        {
+            otherTimes[i].push_back(others[i]());
+            ratios[i].push_back(times.back() / otherTimes[i].back());
+        }
+    }
+    Turns turns{median(times), {}};
+    for (size_t i = 0; i < others.size(); ++i)
+        turns.others.push_back({median(otherTimes[i]), median(ratios[i])});
+    return turns;
 }
 
 class Benchmark
 {
 public:
-    explicit Benchmark(const Scale& scale) : m_scale(scale), m_large(scale.hosts), m_small(scale.hosts / 10) {}
+    Benchmark(const Scale& scale, std::unique_ptr<Peer> peer)
+        : m_scale(scale), m_peer(std::move(peer)), m_large(scale.hosts), m_small(scale.hosts / 10)
+    {}
 
     void run()
     {
-        std::printf("| Work | Time / floor | Ratio | At most | Met |\n|---|---|---|---|---|\n");
-        const Seconds plainLoad = timeOnce([&] { m_plain.load(hosts()); });
-        printRatio(vxFormat("load %u hosts, saved", m_scale.hosts), m_large.load(), plainLoad, 20, "x plain");
-        m_small.load();
-
+        std::printf("| Work | Time | Floor | x floor | PostgreSQL | x PostgreSQL | At most | Met |\n"
+                    "|---|---|---|---|---|---|---|---|\n");
+        load();
         requests();
-        printRow("the daemon's memory, no watcher", "", m_large.residentMiB(), 64, "MiB");
-        printRow(vxFormat("a live query over %u hosts adds", m_scale.hosts), "", m_large.liveQueryMiB(), 100, "MiB");
-        const auto reachWatchers = [this] { return m_large.saveToWatchers(m_scale.slowRuns, m_scale.watchers); };
-        compare(vxFormat("one save reaches %u watchers", m_scale.watchers), reachWatchers, m_echo, 150, "x echo");
+        memory();
+        watchers();
+        restart();
         rulebases();
         growth();
     }
@@ -90,21 +153,144 @@ private:
         return [=, this] { return measure(runs, work) + m_echo(); };
     }
 
+    /// Empty without a peer.
+    Measurement onPeer(const std::function<Seconds(Peer&)>& work) const
+    {
+        if (!m_peer)
+            return {};
+        return [=, this] { return work(*m_peer); };
+    }
+
+    Measurement peer(int runs, const std::function<void(Peer&)>& work) const
+    {
+        return onPeer([=](Peer& peer) { return measure(runs, [&] { work(peer); }); });
+    }
+
+    /// A row whose limit is a multiple of the peer's time; it is not judged without a peer.
+    void againstPeer(const std::string& work, const Measurement& time, const std::optional<Floor>& floor,
+                     const Measurement& peer, double limit) const
+    {
+        std::vector<Measurement> others;
+        if (floor)
+            others.push_back(floor->measure);
+        if (peer)
+            others.push_back(peer);
+        const Turns turns = byTurns(time, others);
+        Row row{work, shown(turns.time)};
+        if (floor)
+            setFloor(row, turns.others.front(), floor->unit);
+        if (peer)
+            setPeer(row, turns.others.back());
+        row.limit = limit;
+        row.limitUnit = kPeerUnit;
+        row.print();
+    }
+
+    static void againstFloor(const std::string& work, const Measurement& time, const Floor& floor, double limit)
+    {
+        const Turns turns = byTurns(time, {floor.measure});
+        Row row{work, shown(turns.time)};
+        setFloor(row, turns.others.front(), floor.unit);
+        row.judged = turns.others.front().ratio;
+        row.limit = limit;
+        row.limitUnit = vxFormat("x %s", floor.unit);
+        row.print();
+    }
+
+    static void setFloor(Row& row, const Versus& floor, const char* unit)
+    {
+        row.floorTime = shown(floor.time);
+        row.floorRatio = shownRatio(floor.ratio, unit);
+    }
+
+    static void setPeer(Row& row, const Versus& peer)
+    {
+        row.peerTime = shown(peer.time);
+        row.peerRatio = shownRatio(peer.ratio);
+        row.judged = peer.ratio;
+    }
+
+    void load()
+    {
+        const Seconds plainTime = timeOnce([&] { m_plain.load(hosts()); });
+        const std::optional<Seconds> peerTime =
+            m_peer ? std::optional(timeOnce([&] { m_peer->load(hosts()); })) : std::nullopt;
+        const Seconds time = m_large.load();
+        m_small.load();
+
+        Row row{vxFormat("load %u hosts, durable, %u a request", m_scale.hosts, Hosts::kPerRequest), shown(time)};
+        setFloor(row, {plainTime, time / plainTime}, "plain");
+        if (peerTime)
+            setPeer(row, {*peerTime, time / *peerTime});
+        row.limit = 7;
+        row.limitUnit = kPeerUnit;
+        row.print();
+    }
+
     void requests()
     {
         const int fast = m_scale.fastRuns;
         const int slow = m_scale.slowRuns;
         int rank = 1000;
+        const Floor echo{m_echo, "echo"};
 
-        compare("get one object", on(m_large, &Workload::getObject, fast), m_echo, 2, "x echo");
-        compare("`hosts_by_site`, 1000 rows", on(m_large, &Workload::readSite, slow),
-                plain(slow, [&] { m_plain.readSite(hosts().any().site); }), 15, "x plain");
-        compare("count one site", on(m_large, &Workload::countSite, fast),
-                plainPlusEcho(fast, [&] { m_plain.countSite(hosts().any().site); }), 3, "x (plain + echo)");
-        compare(vxFormat("20 rows at offset %u", m_scale.hosts / 2), on(m_large, &Workload::readPage, slow),
-                plain(slow, [&] { m_plain.readPage(m_scale.hosts / 2); }), 2, "x plain");
-        compare("update one object and save", on(m_large, &Workload::updateAndSave, slow),
-                plainPlusEcho(slow, [&] { m_plain.setRank(hosts().any(), ++rank); }), 3, "x (plain + echo)");
+        againstPeer("get one object by UID", on(m_large, &Workload::getObject, fast), echo,
+                    peer(fast, [this](Peer& peer) { peer.getObject(hosts().any()); }), 1.1);
+        againstPeer("`hosts_by_site`, 1000 rows", on(m_large, &Workload::readSite, slow),
+                    Floor{plain(slow, [&] { m_plain.readSite(hosts().any().site); }), "plain"},
+                    peer(slow, [this](Peer& peer) { peer.readSite(hosts().any().site); }), 4);
+        againstPeer("count one site", on(m_large, &Workload::countSite, fast),
+                    Floor{plainPlusEcho(fast, [&] { m_plain.countSite(hosts().any().site); }), "(plain + echo)"},
+                    peer(fast, [this](Peer& peer) { peer.countSite(hosts().any().site); }), 1.6);
+        againstPeer(vxFormat("20 rows in name order at offset %u", m_scale.hosts / 2),
+                    on(m_large, &Workload::readPage, slow),
+                    Floor{plain(slow, [&] { m_plain.readPage(m_scale.hosts / 2); }), "plain"},
+                    peer(slow, [this](Peer& peer) { peer.readPage(m_scale.hosts / 2); }), 0.5);
+        againstPeer("update one object and save, durable", on(m_large, &Workload::updateAndSave, slow),
+                    Floor{plainPlusEcho(slow, [&] { m_plain.setRank(hosts().any(), ++rank); }), "(plain + echo)"},
+                    peer(slow, [this, &rank](Peer& peer) { peer.setRank(hosts().any(), ++rank); }), 1.5);
+    }
+
+    void memory()
+    {
+        settle();
+        const double daemonMiB = m_large.memoryMiB();
+        Row row{"the daemon's memory with all hosts, no watcher", shownMiB(daemonMiB)};
+        if (m_peer)
+        {
+            const double peerMiB = m_peer->memoryMiB();
+            row.peerTime = shownMiB(peerMiB);
+            row.judged = daemonMiB / peerMiB;
+            row.peerRatio = shownRatio(*row.judged);
+        }
+        row.limit = 1;
+        row.limitUnit = kPeerUnit;
+        row.print();
+
+        const double grown = m_large.liveQueryMiB();
+        Row live{vxFormat("a live query over all %u hosts adds", m_scale.hosts), shownMiB(grown)};
+        live.judged = grown;
+        live.limit = 100;
+        live.limitUnit = "MiB";
+        live.print();
+    }
+
+    void watchers()
+    {
+        const size_t count = m_scale.watchers;
+        const int runs = m_scale.slowRuns;
+        const Host& host = hosts().any();
+        againstPeer(
+            vxFormat("one save heard by %u sessions that watch a site live", count),
+            [=, this] { return m_large.saveToWatchers(runs, count); }, Floor{m_echo, "echo"},
+            onPeer([=](Peer& peer) { return peer.saveToWatchers(runs, host, count); }), 1.5);
+    }
+
+    void restart()
+    {
+        const Host& host = hosts().any();
+        againstPeer("restart to the first answer", on(m_large, &Workload::restart), std::nullopt,
+                    onPeer([&host](Peer& peer) { return peer.restart(host); }), 1);
     }
 
     void rulebases()
@@ -114,14 +300,14 @@ private:
         const auto tenth =
             on(m_large, &Workload::readRulebase, m_scale.slowRuns, m_large.buildRulebase(m_scale.rules / 10));
         const auto whole = on(m_large, &Workload::readRulebase, std::max(m_scale.slowRuns / 10, 1), m_largeRulebase);
-        compare(vxFormat("read a rulebase of %u rules", m_scale.rules / 10), tenth, m_echo, 1500, "x echo");
-        compare(vxFormat("read a rulebase of %u rules", m_scale.rules), whole, tenth, 12, "x that");
+        againstFloor(vxFormat("read a rulebase of %u rules", m_scale.rules / 10), tenth, {m_echo, "echo"}, 1500);
+        againstFloor(vxFormat("read a rulebase of %u rules", m_scale.rules), whole, {tenth, "that"}, 12);
     }
 
     void growth()
     {
         const auto grow = [](const char* work, const Measurement& large, const Measurement& small) {
-            compare(vxFormat("ten times the data: %s", work), large, small, 1.5, "x its own time");
+            againstFloor(vxFormat("ten times the data: %s", work), large, {small, "its own time"}, 1.5);
         };
         const auto growBoth = [&](const char* name, auto work, auto... arguments) {
             grow(name, on(m_large, work, arguments...), on(m_small, work, arguments...));
@@ -137,10 +323,24 @@ private:
 
     Scale m_scale;
     const Measurement m_echo = [this] { return measureEcho(m_scale.fastRuns); };
+    std::unique_ptr<Peer> m_peer;
     PlainTable m_plain;
     Workload m_large, m_small;
     Workload::Rulebase m_largeRulebase, m_smallRulebase;
 };
+
+void run(const Scale& scale, bool quick)
+{
+    std::string missing;
+    // The watchers' connections and the bench's own; PostgreSQL's default allows 100.
+    std::unique_ptr<Peer> peer = startPostgres(scale.watchers + 10, missing);
+    if (!peer && !quick)
+        throw std::runtime_error("the full run sets the daemon against PostgreSQL, but " + missing +
+                                 " (./run.sh bench installs it)");
+    if (!peer)
+        std::printf("PostgreSQL is left out: %s.\n\n", missing.c_str());
+    Benchmark(scale, std::move(peer)).run();
+}
 
 } // namespace
 
@@ -152,6 +352,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zelbench [--quick]\n");
         return EXIT_FAILURE;
     }
-    return vxFailed(vxGuard("zelbench", [&] { Benchmark(quick ? kQuick : kFull).run(); })) ? EXIT_FAILURE
-                                                                                           : EXIT_SUCCESS;
+    return vxFailed(vxGuard("zelbench", [&] { run(quick ? kQuick : kFull, quick); })) ? EXIT_FAILURE : EXIT_SUCCESS;
 }

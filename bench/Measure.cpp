@@ -1,8 +1,12 @@
 #include "Measure.h"
 
+#include "base/Files.h"
+#include "base/Trace.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 
 namespace
 {
@@ -50,4 +54,17 @@ Seconds measure(int iterations, const Work& work, const Work& prepare)
     benchmark::RunSpecifiedBenchmarks(&reporter, "work");
     benchmark::ClearRegisteredBenchmarks();
     return reporter.median;
+}
+
+double pssMiB(pid_t process)
+{
+    constexpr std::string_view kField = "\nPss:";
+    const std::string rollup = vxFileRead(vxFormat("/proc/%d/smaps_rollup", process));
+    return std::stod(rollup.substr(rollup.find(kField) + kField.size())) / 1024;
+}
+
+void settle()
+{
+    // The daemon hands memory back after a second without requests.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
 }

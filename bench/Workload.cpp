@@ -1,11 +1,9 @@
 #include "Workload.h"
 
-#include "base/Files.h"
 #include "base/Trace.h"
 
 #include <list>
 #include <stdexcept>
-#include <thread>
 
 namespace
 {
@@ -31,6 +29,12 @@ Json objectOf(const Host& host)
                          {"address", host.address},
                          {"site", host.site},
                          {"rank", host.rank}});
+}
+
+Json getBody(const Host& host)
+{
+    return Json::object(
+        {{"uid", host.uid}, {"lock", 0}, {"live_object", 0}, {"deref_all", 0}, {"virtual_object_class_name", "host"}});
 }
 
 Json siteQuery(const Host& host)
@@ -101,34 +105,27 @@ Seconds Workload::load()
     });
 }
 
-double Workload::residentMiB() const
+double Workload::memoryMiB() const
 {
-    constexpr std::string_view kField = "VmRSS:";
-    const std::string status = vxFileRead(vxFormat("/proc/%d/status", m_daemon.pid()));
-    return std::stod(status.substr(status.find(kField) + kField.size())) / 1024;
+    return pssMiB(m_daemon.pid());
 }
 
 double Workload::liveQueryMiB()
 {
-    // The daemon hands freed memory back once it has been idle for a second.
-    const auto settled = [this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        return residentMiB();
-    };
-    const double before = settled();
+    settle();
+    const double before = memoryMiB();
     Client watcher(m_daemon);
     watcher.must("query",
                  Json::object({{"query_string", "SELECT name, address, site, rank FROM hosts"}, {"live_query", 1}}));
-    const double added = settled() - before;
+    settle();
+    const double added = memoryMiB() - before;
     watcher.close();
     return added;
 }
 
 Seconds Workload::getObject(int iterations)
 {
-    const Json options =
-        Json::object({{"lock", 0}, {"live_object", 0}, {"deref_all", 0}, {"virtual_object_class_name", "host"}});
-    return measureRequest(iterations, "get_object", [&] { return options.with("uid", m_hosts.any().uid); });
+    return measureRequest(iterations, "get_object", [&] { return getBody(m_hosts.any()); });
 }
 
 Seconds Workload::readSite(int iterations)
@@ -186,6 +183,18 @@ Seconds Workload::startUp()
         connect();
     };
     return measure(1, start, [&] { m_daemon.stop(); });
+}
+
+Seconds Workload::restart()
+{
+    const Host& host = m_hosts.any();
+    return measure(1, [&] {
+        m_client.reset();
+        m_daemon.stop();
+        m_daemon.start();
+        connect();
+        m_client->must("get_object", getBody(host));
+    });
 }
 
 Workload::Rulebase Workload::buildRulebase(size_t ruleCount)

@@ -17,7 +17,7 @@ public:
     Hosts& hosts() { return m_hosts; }
 
     Seconds load();
-    double residentMiB() const;
+    double memoryMiB() const;
     /// How much a live query over every host adds to the daemon's memory while it stays open.
     double liveQueryMiB();
 
@@ -28,6 +28,8 @@ public:
     Seconds updateAndSave(int iterations);
     Seconds saveToWatchers(int iterations, size_t watcherCount);
     Seconds startUp();
+    /// From a stop until the daemon has answered a get of one object.
+    Seconds restart();
 
     struct Rulebase
     {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Hosts.h"
+#include "Measure.h"
+
+#include <memory>
+
+/// The daemon's work done by another database server, through its own client library, as a client of it would: the
+/// same hosts and the same durability, each statement prepared once.
+class Peer
+{
+public:
+    virtual ~Peer() = default;
+
+    /// Every host, `Hosts::kPerRequest` a durable step, and then the indexes.
+    virtual void load(const Hosts& hosts) = 0;
+    virtual void getObject(const Host& host) = 0;
+    virtual void readSite(const std::string& site) = 0;
+    virtual void countSite(const std::string& site) = 0;
+    /// 20 rows in name order.
+    virtual void readPage(size_t offset) = 0;
+    /// A durable change of one row.
+    virtual void setRank(const Host& host, int rank) = 0;
+
+    /// The time from a durable change of `host` until each of `watcherCount` other connections, which watch its site,
+    /// has heard of it.
+    virtual Seconds saveToWatchers(int iterations, const Host& host, size_t watcherCount) = 0;
+    /// The time from a stop until the server has answered its first query, for `host`.
+    virtual Seconds restart(const Host& host) = 0;
+    /// The memory of all of the server's processes.
+    virtual double memoryMiB() const = 0;
+};
+
+/// PostgreSQL 15 on a private cluster, which takes `connections` at once and is removed with it. Null, with the reason
+/// in `missing`, when this build or this machine lacks it.
+std::unique_ptr<Peer> startPostgres(size_t connections, std::string& missing);
