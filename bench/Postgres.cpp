@@ -356,6 +356,15 @@ class Postgres final : public Peer
 public:
     explicit Postgres(size_t connections) : m_cluster(connections), m_connection(connect(m_cluster))
     {
+        // The client's environment can change a session's settings (PGOPTIONS), and the comparison holds only for
+        // durable commits.
+        for (const char* setting : {"fsync", "synchronous_commit"})
+        {
+            const Result shown =
+                check(m_connection.get(), PQexec(m_connection.get(), vxFormat("SHOW %s", setting).c_str()));
+            require(std::string_view(PQgetvalue(shown.get(), 0, 0)) == "on",
+                    vxFormat("PostgreSQL runs with %s off", setting));
+        }
         execute(m_connection.get(), kTable);
     }
 
