@@ -213,8 +213,12 @@ private:
     void load()
     {
         const Seconds plainTime = timeOnce([&] { m_plain.load(hosts()); });
-        const std::optional<Seconds> peerTime =
-            m_peer ? std::optional(timeOnce([&] { m_peer->load(hosts()); })) : std::nullopt;
+        std::optional<Seconds> peerTime;
+        if (m_peer)
+        {
+            peerTime = timeOnce([&] { m_peer->load(hosts()); });
+            m_peer->settle();
+        }
         const Seconds time = m_large.load();
         m_small.load();
 

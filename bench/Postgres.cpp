@@ -381,7 +381,11 @@ public:
             copy(rows);
         }
         execute(m_connection.get(), kIndexes);
-        // What a bulk load ends with, so that the planner knows the table and autovacuum does not visit it mid-run.
+    }
+
+    void settle() override
+    {
+        // So that the planner knows the table, and autovacuum does not visit it mid-run.
         execute(m_connection.get(), "VACUUM ANALYZE hosts");
         prepare();
     }
