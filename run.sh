@@ -3,6 +3,7 @@
 # run.sh tour                  walks through every feature against a temporary daemon
 # run.sh bench [--quick]       measures the daemon against what the machine can do and against PostgreSQL, which the
 #                              quick form leaves out where it is not installed
+# run.sh bench --rulebases     measures only the two rulebase reads, which need no PostgreSQL
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,7 +13,7 @@ tour)
     exec python3 examples/tour.py build/bin/krm
     ;;
 bench)
-    [[ ${2:-} == --quick ]] || scripts/setup.sh postgresql-15 libpq-dev
+    [[ ${2:-} == --quick || ${2:-} == --rulebases ]] || scripts/setup.sh postgresql-15 libpq-dev
     scripts/build.sh release zelbench
     exec build/bin/zelbench "${@:2}"
     ;;

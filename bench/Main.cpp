@@ -123,8 +123,7 @@ public:
 
     void run()
     {
-        std::printf("| Work | Time | Floor | x floor | PostgreSQL | x PostgreSQL | At most | Met |\n"
-                    "|---|---|---|---|---|---|---|---|\n");
+        printHeader();
         load();
         requests();
         memory();
@@ -134,7 +133,21 @@ public:
         growth();
     }
 
+    /// The rulebase rows alone, on a database of the full size, since its file is what each read walks.
+    void runRulebases()
+    {
+        printHeader();
+        m_large.load();
+        rulebases();
+    }
+
 private:
+    static void printHeader()
+    {
+        std::printf("| Work | Time | Floor | x floor | PostgreSQL | x PostgreSQL | At most | Met |\n"
+                    "|---|---|---|---|---|---|---|---|\n");
+    }
+
     Hosts& hosts() { return m_large.hosts(); }
 
     template <class... Arguments>
@@ -350,11 +363,17 @@ void run(const Scale& scale, bool quick)
 
 int main(int argc, char** argv)
 {
-    const bool quick = argc == 2 && argv[1] == std::string_view("--quick");
-    if (argc > 1 && !quick)
+    const std::string_view option = argc == 2 ? argv[1] : "";
+    const bool quick = option == "--quick";
+    const bool rulebasesOnly = option == "--rulebases";
+    if (argc > 2 || (argc == 2 && !quick && !rulebasesOnly))
     {
-        std::fprintf(stderr, "usage: zelbench [--quick]\n");
+        std::fprintf(stderr, "usage: zelbench [--quick | --rulebases]\n");
         return EXIT_FAILURE;
     }
-    return vxFailed(vxGuard("zelbench", [&] { run(quick ? kQuick : kFull, quick); })) ? EXIT_FAILURE : EXIT_SUCCESS;
+    // The rulebase rows are judged against the daemon's own times, and so need no PostgreSQL.
+    const auto bench = [&] {
+        rulebasesOnly ? Benchmark(kFull, nullptr).runRulebases() : run(quick ? kQuick : kFull, quick);
+    };
+    return vxFailed(vxGuard("zelbench", bench)) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
