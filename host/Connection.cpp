@@ -17,6 +17,8 @@ constexpr std::string_view kConnectSubject = "connect";
 constexpr size_t kMaxUnreadNotifications = 64 << 20;
 constexpr size_t kPauseAboveUnread = 16 << 20;
 
+unsigned g_lastNumber = 0;
+
 /// Sees to it that a request gets exactly one final reply, and nothing after it.
 class CRequest final : public vxatlCComObjectRootEx<IAppSendReply>
 {
@@ -28,6 +30,12 @@ public:
     ~CRequest() override
     {
         vxGuard("ending a request", [this] { CRequest::SendReply(vxS_OK, nullptr, true, {}); });
+    }
+
+    void Defer() override
+    {
+        if (const auto connection = m_connection.lock())
+            connection->holdFor(this);
     }
 
     vxStatus SendReply(vxStatus status, const CkrsetSP& reply, bool isFinal, std::string_view text) override
@@ -87,29 +95,33 @@ wire::Request refusalOfLongLine(std::string_view line)
 
 } // namespace
 
-CConnection::CConnection(Socket socket, CEventLoop& loop, CSite& site, CAddons& addons)
-    : m_socket(std::move(socket)), m_loop(loop), m_site(site), m_addons(addons), m_user(peerUser(m_socket))
+CConnection::CConnection(Socket socket, const Shared& shared)
+    : m_socket(std::move(socket)), m_loop(shared.loop), m_site(shared.site), m_addons(shared.addons),
+      m_turns(shared.turns), m_unread(shared.unread), m_user(peerUser(m_socket)), m_number(++g_lastNumber)
 {
     m_socket.non_blocking(true);
+    m_unread.join(*this);
+    VX_TRACE(kTopic, 3, "connection %u is of user %u", m_number, m_user);
+}
+
+CConnection::~CConnection()
+{
+    if (m_socket.is_open())
+        leaveUnreadBound();
 }
 
 void CConnection::advance()
 {
-    if (!m_ended && m_input.hasLine() && !isBehindWithReading())
-    {
-        // A request finds the notifications for every earlier change already on their way.
-        m_loop.runDueJobs();
-        if (vxFailed(vxGuard("serving a request", [this] { serveLine(m_input.next()); })))
-            return close();
-        flush();
-    }
-    if (m_ended)
+    if (m_ended || m_hasTurn)
         return;
 
     const bool hasRequest = m_input.hasLine();
     m_paused = hasRequest && isBehindWithReading();
-    if (hasRequest && !m_paused)
-        post(&CConnection::advance);
+    if (hasRequest && !m_paused && !m_heldBy)
+    {
+        m_hasTurn = true;
+        m_turns.enqueue(shared_from_this());
+    }
     else if (!m_inputEnded)
         awaitInput();
     else if (!hasRequest)
@@ -118,6 +130,25 @@ void CConnection::advance()
         endSession();
         flush();
     }
+}
+
+void CConnection::serveTurn()
+{
+    m_hasTurn = false;
+    if (mayServe())
+    {
+        // A request finds the notifications for every earlier change already on their way.
+        m_loop.runDueJobs();
+        if (vxFailed(vxGuard("serving a request", [this] { serveLine(m_input.next()); })))
+            return close();
+        flush();
+    }
+    advance();
+}
+
+bool CConnection::mayServe() const
+{
+    return !m_ended && !m_heldBy && !isBehindWithReading();
 }
 
 bool CConnection::isBehindWithReading() const
@@ -198,27 +229,50 @@ bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
     if (m_ended)
         return false;
 
-    m_output.push(reply, request != m_runningRequest);
-    if (m_output.notificationBytes() > kMaxUnreadNotifications)
+    const size_t before = m_output.bytes();
+    m_output.push(reply, request != m_runningRequest && request != m_heldBy);
+    m_unread.grew(m_output.bytes() - before);
+    if (reply.isFinal && request == m_heldBy)
     {
-        VX_TRACE(kTopic, 0, "disconnecting a client that does not read its notifications");
-        // The sender is in the middle of an add-on's work, which a disconnection would pull from under it.
-        m_ended = true;
-        post(&CConnection::close);
+        m_heldBy = nullptr;
+        post(&CConnection::advance);
     }
+
+    if (m_output.notificationBytes() > kMaxUnreadNotifications)
+        cutOff("it does not read its notifications");
     else if (request == m_runningRequest && reply.isFinal)
         // The client goes on while the request winds down. A failed write is left to the flush after it.
         write();
     else if (!m_runningRequest && !std::exchange(m_flushPending, true))
         post(&CConnection::flushPending);
+    m_unread.enforce();
     return true;
+}
+
+void CConnection::holdFor(const IAppSendReply* request)
+{
+    if (!m_ended)
+        m_heldBy = request;
+}
+
+void CConnection::cutOff(const std::string& why)
+{
+    VX_TRACE(kTopic, 0, "disconnecting connection %u of user %u: %s", m_number, m_user, why);
+    dropOutput();
+    // The sender is in the middle of an add-on's work, which a disconnection would pull from under it.
+    m_ended = true;
+    post(&CConnection::close);
 }
 
 asio::error_code CConnection::write()
 {
     asio::error_code error;
     while (!m_output.empty() && !error)
-        m_output.consume(m_socket.write_some(asio::buffer(m_output.front()), error));
+    {
+        const size_t written = m_socket.write_some(asio::buffer(m_output.front()), error);
+        m_output.consume(written);
+        m_unread.shrank(written);
+    }
     return error;
 }
 
@@ -242,6 +296,19 @@ void CConnection::flushPending()
         advance();
 }
 
+void CConnection::dropOutput()
+{
+    m_unread.shrank(m_output.bytes());
+    m_output = {};
+}
+
+void CConnection::leaveUnreadBound()
+{
+    dropOutput();
+    // The bound may go before a connection that a pending operation holds.
+    m_unread.leave(*this);
+}
+
 void CConnection::endSession()
 {
     m_ended = true;
@@ -251,7 +318,7 @@ void CConnection::endSession()
 void CConnection::close()
 {
     endSession();
-    m_output = {};
+    leaveUnreadBound();
     asio::error_code ignored;
     m_socket.close(ignored);
 }

@@ -3,29 +3,51 @@
 #include "host/Addons.h"
 #include "host/LineBuffer.h"
 #include "host/OutputQueue.h"
+#include "host/Turns.h"
+#include "host/UnreadBound.h"
 
 #include <asio/local/stream_protocol.hpp>
 
-/// One client's socket. It runs the client's requests in order, one to a turn of the event loop, and never waits for
-/// the client. Its own pending reads and writes keep it alive.
+/// One client's socket. It runs the client's requests in order, one to a turn of its own among the connections', and
+/// never waits for the client. Its own pending reads and writes, and its turn, keep it alive.
 class CConnection final : public _PlexaSession, public std::enable_shared_from_this<CConnection>
 {
 public:
     using Socket = asio::local::stream_protocol::socket;
 
-    CConnection(Socket socket, CEventLoop& loop, CSite& site, CAddons& addons);
+    struct Shared
+    {
+        CEventLoop& loop;
+        CSite& site;
+        CAddons& addons;
+        CTurns& turns;
+        CUnreadBound& unread;
+    };
+
+    CConnection(Socket socket, const Shared& shared);
+    ~CConnection();
 
     void start() { advance(); }
 
+    /// Serves the next request; called on the connection's turn.
+    void serveTurn();
+
     /// Queues a reply; false when the client is gone.
     bool send(const wire::Reply& reply, const IAppSendReply* request);
+    /// Takes no further request until the final reply to `request` is sent.
+    void holdFor(const IAppSendReply* request);
+
+    size_t unreadBytes() const { return m_output.bytes(); }
+    /// Drops the unread replies at once, and ends the connection on a later turn.
+    void cutOff(const std::string& why);
 
     uid_t user() const override { return m_user; }
     void close() override;
 
 private:
-    /// Serves the next request, if it may, and arranges what comes after.
+    /// Arranges what comes next: a turn, a read, or the end.
     void advance();
+    bool mayServe() const;
     bool isBehindWithReading() const;
     void awaitInput();
     void read();
@@ -36,6 +58,8 @@ private:
     asio::error_code write();
     void flush();
     void flushPending();
+    void dropOutput();
+    void leaveUnreadBound();
     void endSession();
 
     /// Runs a member on a later turn.
@@ -45,11 +69,17 @@ private:
     CEventLoop& m_loop;
     CSite& m_site;
     CAddons& m_addons;
+    CTurns& m_turns;
+    CUnreadBound& m_unread;
     uid_t m_user;
+    /// Names the connection in the trace.
+    unsigned m_number;
 
     /// Empty until the first request.
     CkrsetSP m_clientSet;
     const IAppSendReply* m_runningRequest = nullptr;
+    /// A request whose final reply comes on a later turn, and which the next ones wait for.
+    const IAppSendReply* m_heldBy = nullptr;
 
     CLineBuffer m_input{wire::kMaxLineBytes};
     COutputQueue m_output;
@@ -63,4 +93,5 @@ private:
     bool m_flushPending = false;
     /// Requests wait until the client has read its replies.
     bool m_paused = false;
+    bool m_hasTurn = false;
 };

@@ -27,7 +27,8 @@ CDaemon::CDaemon(const std::string& stateFolder, CEventLoop& loop) : m_state(sta
     openDatabases(settings);
     const auto site = vxMake<CSite>(loop, *m_databases);
     m_addons.emplace(settings, loop, site);
-    m_listener = std::make_unique<CListener>(m_state.shortSocketPath(), loop, *site, *m_addons);
+    m_listener =
+        std::make_unique<CListener>(m_state.shortSocketPath(), loop, *site, *m_addons, settings.maxUnreadBytes);
 }
 
 CDaemon::~CDaemon() = default;

@@ -9,9 +9,9 @@ namespace
 constexpr unsigned kRetryAcceptMs = 200;
 }
 
-CListener::CListener(const std::string& path, CEventLoop& loop, CSite& site, CAddons& addons)
-    : m_acceptor(loop.context(), asio::local::stream_protocol::endpoint(path)), m_loop(loop), m_site(site),
-      m_addons(addons)
+CListener::CListener(const std::string& path, CEventLoop& loop, CSite& site, CAddons& addons, size_t maxUnreadBytes)
+    : m_acceptor(loop.context(), asio::local::stream_protocol::endpoint(path)), m_loop(loop), m_unread(maxUnreadBytes),
+      m_turns(loop.context()), m_shared{loop, site, addons, m_turns, m_unread}
 {
     accept();
 }
@@ -42,7 +42,7 @@ void CListener::accept()
 void CListener::admit(CConnection::Socket socket)
 {
     std::erase_if(m_connections, [](const auto& connection) { return connection.expired(); });
-    const auto connection = std::make_shared<CConnection>(std::move(socket), m_loop, m_site, m_addons);
+    const auto connection = std::make_shared<CConnection>(std::move(socket), m_shared);
     m_connections.push_back(connection);
     connection->start();
 }

@@ -6,7 +6,8 @@
 class CListener
 {
 public:
-    CListener(const std::string& path, CEventLoop& loop, CSite& site, CAddons& addons);
+    /// `maxUnreadBytes` bounds the replies that all connections together hold unread.
+    CListener(const std::string& path, CEventLoop& loop, CSite& site, CAddons& addons, size_t maxUnreadBytes);
     CListener(const CListener&) = delete;
     CListener& operator=(const CListener&) = delete;
     ~CListener();
@@ -17,7 +18,8 @@ private:
 
     asio::local::stream_protocol::acceptor m_acceptor;
     CEventLoop& m_loop;
-    CSite& m_site;
-    CAddons& m_addons;
+    CUnreadBound m_unread;
+    CTurns m_turns;
+    CConnection::Shared m_shared;
     std::vector<std::weak_ptr<CConnection>> m_connections;
 };

@@ -82,7 +82,7 @@ CSettings::Addon readAddon(const krset& set)
 
 CSettings readSettings(const krset& root, const std::string& configurationFolder)
 {
-    allowOnly(root, "the file", {"libraries", "addons", "product", "web_service"});
+    allowOnly(root, "the file", {"libraries", "addons", "product", "web_service", "max_unread_mib"});
 
     CSettings settings;
     for (const auto& name : textsAt(root, "libraries"))
@@ -96,6 +96,13 @@ CSettings readSettings(const krset& root, const std::string& configurationFolder
         for (const auto& [section, values] : membersOf(*product, "product"))
             for (const auto& value : membersOf(*values, section))
                 settings.product[section][value.name] = numberAt<int>(*values, value.name);
+
+    if (root.get("max_unread_mib"))
+    {
+        const auto mebibytes = numberAt<std::uint32_t>(root, "max_unread_mib");
+        require(mebibytes > 0, "max_unread_mib", "must be at least 1");
+        settings.maxUnreadBytes = size_t{mebibytes} << 20;
+    }
 
     if (const auto webService = root.get("web_service"))
     {

@@ -22,6 +22,8 @@ struct CSettings
     /// Empty when there is no management web service.
     std::string webServiceAddress;
     std::uint16_t webServicePort = 0;
+    /// The bound on the replies that all clients together have not read.
+    size_t maxUnreadBytes = size_t{512} << 20;
 
     /// Throws std::runtime_error, saying what to mend.
     static CSettings read(const std::string& configurationFolder);

@@ -8,6 +8,10 @@ struct IAppSendReply : vxIUnknown
 {
     /// Fails, and writes nothing, after the final reply or when the client is gone. `text` is an error for the client.
     virtual vxStatus SendReply(vxStatus status, const CkrsetSP& reply, bool isFinal, std::string_view text) = 0;
+
+    /// Says that the final reply comes on a later turn of the event loop. Until it is sent, or the last reference
+    /// goes, the client's later requests wait, so that their replies keep the order of the requests.
+    virtual void Defer() = 0;
 };
 
 using IAppSendReplySP = vxatlCComPtr<IAppSendReply>;
