@@ -48,6 +48,7 @@ CAddons::CAddons(const CSettings& settings, CEventLoop& loop, vxatlCComPtr<CSite
 {
     ScopeExit undo([this] { unload(); });
     g_ownClasses.RegisterClassObjects();
+    CServiceTransport::useLoop(&m_loop);
     for (const auto& path : settings.libraries)
     {
         const auto& library = m_libraries.emplace_back(path);
@@ -113,6 +114,7 @@ void CAddons::unload()
 {
     // Nothing that runs a library's code may outlive the library.
     m_loop.discardJobs();
+    CServiceTransport::useLoop(nullptr);
     msg_close_bus();
     m_site->releaseListeners();
     m_addons.clear();

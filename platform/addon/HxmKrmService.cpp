@@ -4,7 +4,8 @@
 #include "base/Registry.h"
 #include "base/Trace.h"
 
-vxStatus HxmKrmService::verifyNetObjNameUnique(const std::string& name, const std::string& uid, bool& isUnique)
+void HxmKrmService::verifyNetObjNameUnique(const std::string& name, const std::string& uid,
+                                           std::function<void(vxStatus status, bool isUnique)> done)
 {
     const auto request = krobj_new();
     krobj_put(*request, "method", "verifyNetObjNameUnique");
@@ -16,19 +17,24 @@ vxStatus HxmKrmService::verifyNetObjNameUnique(const std::string& name, const st
     if (const vxStatus status = vxCreateInstance(CLSID_KrmServiceTransport, transport); vxFailed(status))
     {
         m_fault = "the daemon has no transport to it";
-        return status;
+        return done(status, false);
     }
-    CkrsetSP reply;
-    VX_RETURN_IF_FAILED(transport->Call(m_address, m_port, *request, reply, m_fault));
-
-    const auto& result = krobj_gettext(*reply, "result");
-    if (result != "true" && result != "false")
-    {
-        m_fault = "its reply has no boolean \"result\"";
-        return vxE_FAIL;
-    }
-    isUnique = result == "true";
-    return vxS_OK;
+    transport->Call(m_address, m_port, *request,
+                    [self = shared_from_this(), done = std::move(done)](vxStatus status, const CkrsetSP& reply,
+                                                                        const std::string& error) {
+                        if (vxFailed(status))
+                        {
+                            self->m_fault = error;
+                            return done(status, false);
+                        }
+                        const auto& result = krobj_gettext(*reply, "result");
+                        if (result != "true" && result != "false")
+                        {
+                            self->m_fault = "its reply has no boolean \"result\"";
+                            return done(vxE_FAIL, false);
+                        }
+                        done(vxS_OK, result == "true");
+                    });
 }
 
 void HxmKrmService::logFault(const char* context) const

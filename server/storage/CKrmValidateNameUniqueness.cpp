@@ -8,6 +8,8 @@
 #include "db/Database.h"
 #include "framework/Sessions.h"
 
+#include <variant>
+
 namespace
 {
 
@@ -91,7 +93,18 @@ CVerdict askDatabase(const CQuestion& a_oQuestion, novix::CTransaction& a_oTrans
     return taken(vxFormat("%s already exists in table '%s'", l_sName, l_sTable));
 }
 
-CVerdict askWebService(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientSet, const std::string& a_sDbName)
+/// A question that only the management web service can answer, with the proxy that asks it.
+struct CWebQuestion
+{
+    std::string table;
+    std::string name;
+    std::string uid;
+    std::shared_ptr<HxmKrmService> service;
+};
+
+using CAnswer = std::variant<CVerdict, CWebQuestion>;
+
+CAnswer prepareWebService(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientSet, const std::string& a_sDbName)
 {
     std::uint16_t l_uPort = 0;
     std::string l_sAddress;
@@ -100,28 +113,31 @@ CVerdict askWebService(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientS
     if (a_sDbName.empty())
         return reportUnanswered("Failed to extract dbname.");
 
-    HxmKrmService l_oService(l_sAddress, l_uPort);
+    auto l_spService = std::make_shared<HxmKrmService>(l_sAddress, l_uPort);
     if (auto l_sToken = NOVIGetDbToken(a_spClientSet, a_sDbName))
-        l_oService.setToken(std::move(*l_sToken));
+        l_spService->setToken(std::move(*l_sToken));
     else
         vxError("%s: Failed to get NOVIDbToken.", kName);
+    return CWebQuestion{a_oQuestion.table, a_oQuestion.name, a_oQuestion.uid, std::move(l_spService)};
+}
 
-    bool l_bUnique = false;
-    if (l_oService.verifyNetObjNameUnique(a_oQuestion.name, a_oQuestion.uid, l_bUnique) != vxS_OK)
+CVerdict judgeWebAnswer(const CWebQuestion& a_oQuestion, vxStatus a_iStatus, bool a_bUnique)
+{
+    if (a_iStatus != vxS_OK)
     {
         auto l_oVerdict = reportUnanswered("Failed to run validateNameUniqness.");
-        l_oService.logFault(kName);
+        a_oQuestion.service->logFault(kName);
         return l_oVerdict;
     }
 
-    auto l_sText = vxFormat(l_bUnique ? "object named: %s from table : %s is unique"
+    auto l_sText = vxFormat(a_bUnique ? "object named: %s from table : %s is unique"
                                       : "object named: %s already exists in table : %s",
                             a_oQuestion.name, a_oQuestion.table);
     VX_TRACE(kTopic, 1, "%s--> %s ", kName, l_sText);
-    return l_bUnique ? CVerdict() : taken(std::move(l_sText));
+    return a_bUnique ? CVerdict() : taken(std::move(l_sText));
 }
 
-CVerdict decide(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientSet, const std::string& a_sDbName)
+CAnswer decide(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientSet, const std::string& a_sDbName)
 {
     CSrvDbMgrSP l_spDatabase;
     if (vxFailed(NOVIGetDb(a_sDbName, l_spDatabase)))
@@ -156,10 +172,10 @@ CVerdict decide(const CQuestion& a_oQuestion, const CkrsetSP& a_spClientSet, con
     CTableDescriptor l_oTable;
     if (vxFailed(l_spTables->GetTableDescriptor(a_oQuestion.table, l_oTable)) || !l_oTable.hasWebServiceNames)
         return {};
-    return askWebService(a_oQuestion, a_spClientSet, l_spAdapter->GetDbName());
+    return prepareWebService(a_oQuestion, a_spClientSet, l_spAdapter->GetDbName());
 }
 
-CVerdict answerCommand(const CkrsetSP& a_spClientSet, const CkrsetSP& a_spCommandSet)
+CAnswer answerCommand(const CkrsetSP& a_spClientSet, const CkrsetSP& a_spCommandSet)
 {
     if (!a_spCommandSet || !krobj_getobj(*a_spCommandSet, g_szNOVI_CMD_BODY))
     {
@@ -172,6 +188,25 @@ CVerdict answerCommand(const CkrsetSP& a_spClientSet, const CkrsetSP& a_spComman
     if (const auto l_sMissing = listMissingMembers(l_oQuestion); !l_sMissing.empty())
         return unanswered(l_sMissing + " are missing input parameters.");
     return decide(l_oQuestion, a_spClientSet, l_oBody.text(g_szDATABASE));
+}
+
+/// Answers what SendReply answered.
+vxStatus sendVerdict(IAppSendReply& a_oReply, const CVerdict& a_oVerdict)
+{
+    const auto& [l_eKind, l_sReason] = a_oVerdict;
+    const auto l_spBody = krobj_new();
+    const auto l_spReply = krobj_new();
+    l_spReply->set(g_szNOVI_CMD_BODY, l_spBody);
+    if (l_eKind == CVerdict::EKind::Unanswered)
+    {
+        VX_TRACE(kTopic, 1, "%s--> No answer: %s", kName, l_sReason);
+        return a_oReply.SendReply(vxE_FAIL, l_spReply, true, {});
+    }
+
+    krobj_put(*l_spBody, "unique", l_eKind == CVerdict::EKind::Unique ? "true" : "false");
+    if (l_eKind == CVerdict::EKind::Taken)
+        krobj_put(*l_spBody, "reason", l_sReason);
+    return a_oReply.SendReply(vxS_OK, l_spReply, true, {});
 }
 
 } // namespace
@@ -201,19 +236,21 @@ vxStatus CKrmValidateNameUniqueness::Init(IKrmAddonSiteSP a_spSite)
 vxStatus CKrmValidateNameUniqueness::HandleRequest(const CkrsetSP& a_spClientSet, const CkrsetSP& a_spCommandSet)
 {
     VX_TRACE(kTopic, 3, "%s--> Enter", kName);
-    const auto [l_eKind, l_sReason] = answerCommand(a_spClientSet, a_spCommandSet);
+    auto l_oAnswer = answerCommand(a_spClientSet, a_spCommandSet);
+    IAppSendReplySP l_spReply;
+    VX_RETURN_IF_FAILED(GetSendReplyObj(l_spReply));
+    auto* const l_pQuestion = std::get_if<CWebQuestion>(&l_oAnswer);
+    if (!l_pQuestion)
+        return sendVerdict(*l_spReply, std::get<CVerdict>(l_oAnswer));
 
-    const auto l_spBody = krobj_new();
-    const auto l_spReply = krobj_new();
-    l_spReply->set(g_szNOVI_CMD_BODY, l_spBody);
-    if (l_eKind == CVerdict::EKind::Unanswered)
-    {
-        VX_TRACE(kTopic, 1, "%s--> No answer: %s", kName, l_sReason);
-        return SendReplySet(vxE_FAIL, l_spReply, true);
-    }
-
-    krobj_put(*l_spBody, "unique", l_eKind == CVerdict::EKind::Unique ? "true" : "false");
-    if (l_eKind == CVerdict::EKind::Taken)
-        krobj_put(*l_spBody, "reason", l_sReason);
-    return SendReplySet(vxS_OK, l_spReply, true);
+    // The service may take its time; the daemon serves the other clients meanwhile.
+    l_spReply->Defer();
+    const auto l_spService = l_pQuestion->service;
+    const auto l_sName = l_pQuestion->name;
+    const auto l_sUid = l_pQuestion->uid;
+    l_spService->verifyNetObjNameUnique(
+        l_sName, l_sUid, [l_oQuestion = std::move(*l_pQuestion), l_spReply](vxStatus a_iStatus, bool a_bUnique) {
+            sendVerdict(*l_spReply, judgeWebAnswer(l_oQuestion, a_iStatus, a_bUnique));
+        });
+    return vxS_OK;
 }
