@@ -60,8 +60,12 @@ void Daemon::setProductValue(const std::string& name, int value)
 
 void Daemon::setWebService(const std::string& address, int port)
 {
-    const Json webService = Json::object({{"address", address}, {"port", port}});
-    m_state.write(kSettings, Json::parse(m_state.read(kSettings)).with("web_service", webService).dump());
+    setSetting("web_service", Json::object({{"address", address}, {"port", port}}));
+}
+
+void Daemon::setSetting(const std::string& name, const Json& value)
+{
+    m_state.write(kSettings, Json::parse(m_state.read(kSettings)).with(name, value).dump());
 }
 
 bool Daemon::launch(const std::vector<std::string>& environment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Json.h"
 #include "support/TempFolder.h"
 
 #include <sys/types.h>
@@ -25,6 +26,8 @@ public:
     /// Sets a value of the product's section, such as "LocalMode".
     void setProductValue(const std::string& name, int value);
     void setWebService(const std::string& address, int port);
+    /// Sets a top-level value of krm.json.
+    void setSetting(const std::string& name, const Json& value);
 
     /// Returns once the daemon listens. `environment` holds further NAME=value entries.
     void start(const std::vector<std::string>& environment = {});

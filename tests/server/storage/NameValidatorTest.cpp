@@ -48,6 +48,9 @@ protected:
 
     void stopService() { m_listener.close(); }
 
+    /// The next call's connection, which the service leaves without an answer for as long as it is kept.
+    asio::ip::tcp::socket awaitCall() { return m_listener.accept(); }
+
     static constexpr char kUid[] = "{00000000-0000-4000-8000-000000000001}";
     Json received;
 
@@ -98,4 +101,28 @@ TEST_F(NameValidator, GivesUpOnAServiceThatIsSilentOrGone)
     EXPECT_THAT(daemon.trace(), HasSubstr("timed out"));
     stopService();
     EXPECT_FALSE(alice->call("validate_name", question("routers", "r1")).ok());
+}
+
+TEST_F(NameValidator, ServesEveryoneWhileTheServiceIsSilentAndKeepsTheOrderOfItsReplies)
+{
+    std::string requests;
+    for (const int id : {100, 101})
+        requests += vxFormat(R"({"id":%d,"subject":"validate_name","body":%s})"
+                             "\n",
+                             id, question("routers", "r1").dump());
+    alice->sendBytes(requests + R"({"id":102,"subject":"get_schema","body":{"database":"demo"}})" + "\n");
+    const auto call = awaitCall();
+
+    const auto start = std::chrono::steady_clock::now();
+    bob->must("get_schema");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+
+    for (const char* id : {"100", "101"})
+    {
+        const Reply reply = alice->receive();
+        EXPECT_EQ(reply.line.with("id", {}), Json::parse(R"({"final":true, "status":2147500037, "body":{}})"));
+        EXPECT_EQ(reply.id(), id);
+    }
+    EXPECT_EQ(alice->receive().id(), "102");
+    EXPECT_THAT(daemon.trace(), HasSubstr("timed out"));
 }
