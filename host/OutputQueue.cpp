@@ -22,6 +22,10 @@ void COutputQueue::push(const wire::Reply& reply, bool isNotification)
     const size_t before = chunk.bytes.size();
     wire::write(reply, chunk.bytes);
     const size_t added = chunk.bytes.size() - before;
+    // A long reply leaves its chunk up to twice as large as it, and all clients' unread replies together are bounded
+    // by their bytes. Such a chunk is not kept for the next reply anyway.
+    if (chunk.bytes.capacity() > kKeptBytes && chunk.bytes.capacity() - chunk.bytes.size() > chunk.bytes.size() / 8)
+        chunk.bytes.shrink_to_fit();
 
     m_bytes += added;
     if (isNotification)
