@@ -124,7 +124,7 @@ void CConnection::advance()
     }
     else if (!m_inputEnded)
         awaitInput();
-    else if (!hasRequest)
+    else if (!hasRequest && !m_heldBy)
     {
         // A client that only closed its own half still gets what it is owed.
         endSession();
@@ -226,17 +226,21 @@ void CConnection::connect(const CkrsetSP& body, IAppSendReply& reply)
 
 bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
 {
+    const bool endsHold = reply.isFinal && request == m_heldBy;
+    if (endsHold)
+    {
+        m_heldBy = nullptr;
+        // The request's sender holds the connection meanwhile.
+        m_heldSelf.reset();
+    }
     if (m_ended)
         return false;
 
     const size_t before = m_output.bytes();
-    m_output.push(reply, request != m_runningRequest && request != m_heldBy);
+    m_output.push(reply, request != m_runningRequest && !endsHold);
     m_unread.grew(m_output.bytes() - before);
-    if (reply.isFinal && request == m_heldBy)
-    {
-        m_heldBy = nullptr;
+    if (endsHold)
         post(&CConnection::advance);
-    }
 
     if (m_output.notificationBytes() > kMaxUnreadNotifications)
         cutOff("it does not read its notifications");
@@ -251,8 +255,11 @@ bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
 
 void CConnection::holdFor(const IAppSendReply* request)
 {
-    if (!m_ended)
-        m_heldBy = request;
+    if (m_ended)
+        return;
+    m_heldBy = request;
+    // A client that has stopped sending may have left nothing else pending.
+    m_heldSelf = shared_from_this();
 }
 
 void CConnection::cutOff(const std::string& why)

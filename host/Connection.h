@@ -80,6 +80,7 @@ private:
     const IAppSendReply* m_runningRequest = nullptr;
     /// A request whose final reply comes on a later turn, and which the next ones wait for.
     const IAppSendReply* m_heldBy = nullptr;
+    std::shared_ptr<CConnection> m_heldSelf;
 
     CLineBuffer m_input{wire::kMaxLineBytes};
     COutputQueue m_output;

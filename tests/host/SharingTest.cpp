@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 using testing::HasSubstr;
 
@@ -55,8 +56,14 @@ TEST_F(Sharing, CutOffTheConnectionThatHoldsTheMostUnreadPastTheBoundOnAll)
     Client heavy(daemon), light(daemon);
     heavy.sendBytes(queries(8));
     light.sendBytes(queries(1));
+    // Reading would keep the heavy client under the bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (daemon.trace().find("the most of any, and the daemon keeps no more than 4 MiB") == std::string::npos)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nobody was cut off";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     heavy.awaitClose();
-    EXPECT_THAT(daemon.trace(), HasSubstr("the most of any, and the daemon keeps no more than 4 MiB"));
 
     // A client that reads is served however large its replies are, and the one that held less keeps its reply.
     Client reader(daemon);

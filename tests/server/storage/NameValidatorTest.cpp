@@ -111,6 +111,7 @@ TEST_F(NameValidator, ServesEveryoneWhileTheServiceIsSilentAndKeepsTheOrderOfIts
                              "\n",
                              id, question("routers", "r1").dump());
     alice->sendBytes(requests + R"({"id":102,"subject":"get_schema","body":{"database":"demo"}})" + "\n");
+    alice->stopSending();
     const auto call = awaitCall();
 
     const auto start = std::chrono::steady_clock::now();
@@ -124,5 +125,6 @@ TEST_F(NameValidator, ServesEveryoneWhileTheServiceIsSilentAndKeepsTheOrderOfIts
         EXPECT_EQ(reply.id(), id);
     }
     EXPECT_EQ(alice->receive().id(), "102");
+    alice->awaitClose();
     EXPECT_THAT(daemon.trace(), HasSubstr("timed out"));
 }
