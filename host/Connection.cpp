@@ -120,7 +120,7 @@ void CConnection::advance()
     if (hasRequest && !m_paused && !m_heldBy)
     {
         m_hasTurn = true;
-        m_turns.enqueue(shared_from_this());
+        m_turns.enqueue(shared_from_this(), m_turnRecord, !m_input.hasSecondLine());
     }
     else if (!m_inputEnded)
         awaitInput();

@@ -95,4 +95,5 @@ private:
     /// Requests wait until the client has read its replies.
     bool m_paused = false;
     bool m_hasTurn = false;
+    CTurns::Record m_turnRecord;
 };

@@ -23,6 +23,8 @@ public:
 
     /// Whether next has a line to give.
     bool hasLine();
+    /// Whether there is a line end beyond that of the next line; hasLine must have answered true.
+    bool hasSecondLine() const { return m_bytes.find('\n', m_scanned + 1) != std::string::npos; }
 
     /// A line that is too long is given as soon as that is plain, and the rest of it is skipped.
     Line next();

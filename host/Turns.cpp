@@ -4,9 +4,12 @@
 
 #include <asio/post.hpp>
 
-void CTurns::enqueue(std::shared_ptr<CConnection> connection)
+void CTurns::enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest)
 {
-    m_waiting.push_back(std::move(connection));
+    const bool hasWaitedARound = !record.lastRound || *record.lastRound + 1 < m_round;
+    const std::uint64_t round = record.lastRound ? std::max(m_round, *record.lastRound + 1) : m_round;
+    const int standing = hasOneRequest && hasWaitedARound ? 0 : 1;
+    m_waiting.emplace(Key{round, standing, ++m_arrivals}, Entry{std::move(connection), &record});
     postTurn();
 }
 
@@ -20,8 +23,11 @@ void CTurns::postTurn()
 void CTurns::serveNext()
 {
     m_isPosted = false;
-    const auto connection = std::move(m_waiting.front());
-    m_waiting.pop_front();
+    const auto next = m_waiting.begin();
+    const auto [connection, record] = std::move(next->second);
+    m_round = std::get<0>(next->first);
+    record->lastRound = m_round;
+    m_waiting.erase(next);
     connection->serveTurn();
     if (!m_waiting.empty())
         postTurn();
