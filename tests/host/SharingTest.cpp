@@ -11,9 +11,17 @@ using testing::HasSubstr;
 namespace
 {
 
-constexpr char kQuery[] = R"({"id":1,"subject":"query","body":{"database":"demo","query_string":)"
-                          R"("SELECT name, comments FROM hosts"}})"
-                          "\n";
+/// Lines of as many queries.
+std::string queries(int count, const std::string& text = "SELECT name, comments FROM hosts")
+{
+    const std::string line = vxFormat(R"({"id":1,"subject":"query","body":{"database":"demo","query_string":"%s"}})"
+                                      "\n",
+                                      text);
+    std::string lines;
+    for (int index = 0; index < count; ++index)
+        lines += line;
+    return lines;
+}
 
 /// A daemon that keeps 4 MiB of unread replies, and hosts that a query gives about 1 MiB of.
 class Sharing : public DaemonTest
@@ -29,14 +37,6 @@ protected:
             writer.create("host",
                           Json::object({{"name", vxFormat("h%d", index)}, {"comments", std::string(1 << 18, 'c')}}));
         writer.save();
-    }
-
-    static std::string queries(int count)
-    {
-        std::string lines;
-        for (int index = 0; index < count; ++index)
-            lines += kQuery;
-        return lines;
     }
 };
 
@@ -88,4 +88,41 @@ TEST_F(Sharing, AnswerOthersWhileMostClientsLetTheirRepliesPileUp)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_THAT(daemon.trace(), HasSubstr("the most of any"));
     EXPECT_LT(peakMemoryMiB(daemon.pid()), 4 + 200);
+}
+
+TEST(Turns, GoFirstToAClientThatAsksNowAndThenAmongTheBatchesOfOthers)
+{
+    Daemon daemon;
+    daemon.start();
+    Client writer(daemon);
+    std::vector<Json> hosts;
+    for (int index = 0; index < 2000; ++index)
+        hosts.push_back(Json::object({{"@class", "host"}, {"@uid", vxCreateUid()}, {"name", vxFormat("h%d", index)}}));
+    writer.must("update_objects", Client::updateBody(hosts));
+    writer.save();
+
+    // As the daemon spends it: the reply is not parsed.
+    const auto timeOfQueries = [&writer](int count) {
+        const auto start = std::chrono::steady_clock::now();
+        writer.sendBytes(queries(count, "SELECT name FROM hosts"));
+        for (int index = 0; index < count; ++index)
+            writer.receiveLine();
+        return (std::chrono::steady_clock::now() - start) / count;
+    };
+    timeOfQueries(1);
+    const auto oneQuery = timeOfQueries(10);
+
+    Client idle(daemon, "");
+    constexpr int kBatches = 30;
+    std::vector<std::unique_ptr<Client>> batches;
+    for (int index = 0; index < kBatches; ++index)
+    {
+        batches.push_back(std::make_unique<Client>(daemon, ""));
+        batches.back()->sendBytes(queries(6, "SELECT name FROM hosts"));
+    }
+    // The daemon takes in a connection a turn; then a round of the batches takes kBatches queries.
+    std::this_thread::sleep_for(oneQuery * kBatches * 2);
+    const auto start = std::chrono::steady_clock::now();
+    idle.must("get_schema");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, oneQuery * 6);
 }
