@@ -40,6 +40,13 @@ protected:
     }
 };
 
+#ifdef __SANITIZE_ADDRESS__
+/// The sanitizer holds freed memory back, and keeps its own beside it.
+constexpr bool kMeasuresMemory = false;
+#else
+constexpr bool kMeasuresMemory = true;
+#endif
+
 size_t peakMemoryMiB(pid_t process)
 {
     std::ifstream status(vxFormat("/proc/%d/status", process));
@@ -87,7 +94,10 @@ TEST_F(Sharing, AnswerOthersWhileMostClientsLetTheirRepliesPileUp)
     other.must("get_schema");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_THAT(daemon.trace(), HasSubstr("the most of any"));
-    EXPECT_LT(peakMemoryMiB(daemon.pid()), 4 + 200);
+    if (kMeasuresMemory)
+    {
+        EXPECT_LT(peakMemoryMiB(daemon.pid()), 4 + 200);
+    }
 }
 
 TEST(Turns, GoFirstToAClientThatAsksNowAndThenAmongTheBatchesOfOthers)
