@@ -6,7 +6,8 @@
 #include <functional>
 #include <memory>
 
-/// The proxy of the management web service. Each call is a connection of its own, which ends with the call.
+/// The proxy of the management web service. Each call is a connection of its own, which ends with the call. It is
+/// made with std::make_shared, since a call holds it.
 class HxmKrmService : public std::enable_shared_from_this<HxmKrmService>
 {
 public:
