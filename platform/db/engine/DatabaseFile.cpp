@@ -30,7 +30,7 @@ constexpr char kSettings[] = R"(
     PRAGMA automatic_index = OFF;
     ATTACH ':memory:' AS drafts;
     PRAGMA drafts.auto_vacuum = INCREMENTAL;
-    PRAGMA drafts.journal_mode = OFF;
+    PRAGMA drafts.journal_mode = MEMORY;
 )";
 
 std::string emptyDatabase()
@@ -104,7 +104,7 @@ void openDatabaseFile(Connection& connection, const std::string& path, const COM
 
 void releaseDraftMemory(Connection& connection)
 {
-    connection.executeScript("PRAGMA drafts.incremental_vacuum");
+    connection.inDrafts([&] { connection.executeScript("PRAGMA drafts.incremental_vacuum"); });
     ::malloc_trim(0);
 }
 

@@ -68,7 +68,7 @@ void checkHoldersAccept(const View& view, const CObj& object, Id id)
         if (holderId == id)
             continue;
         // As it is stored: a reference that reads as absent now comes back with its target.
-        const CObj holder = view.layerOf(holderId).load(holderId);
+        const CObj holder = view.loadStored(holderId);
         forEachReference(holder, [&](const CFieldDefinition& field, const std::string& uid) {
             if (uid == object.GetObjectUid())
                 checkTargetClass(view, holder, field, object);

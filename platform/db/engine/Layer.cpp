@@ -3,6 +3,8 @@
 #include "db/engine/Failure.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace novix::engine
 {
@@ -24,6 +26,10 @@ constexpr char kTables[] = R"(
         PRIMARY KEY (owner, path, value, name, id)) WITHOUT ROWID;
 )";
 
+// Rows of the index go in by as many at a time, and the rest by halves of that: a few statements serve any number.
+constexpr size_t kMostTermsAtOnce = 128;
+constexpr size_t kTermInserts = std::bit_width(kMostTermsAtOnce);
+
 std::string inSchema(const char* schema, std::string_view sql)
 {
     std::string text;
@@ -32,7 +38,49 @@ std::string inSchema(const char* schema, std::string_view sql)
     return text;
 }
 
+/// The statement that inserts `rows` rows of the index.
+std::string insertTerms(const char* schema, size_t rows)
+{
+    std::string text = inSchema(schema, "INSERT INTO $.terms VALUES (?,?,?,?,?)");
+    for (size_t i = 1; i < rows; ++i)
+        text += ",(?,?,?,?,?)";
+    return text;
+}
+
 } // namespace
+
+Stored storedOf(const CObj& object, bool withBody)
+{
+    return {object.GetObjectUid(), object.GetName(), tableKey(object.GetTableName()),
+            withBody ? writeBody(object) : std::string(), termsOf(object)};
+}
+
+CObj readObject(std::string_view uid, std::string_view name, std::string_view body, const COMISchemaClassMgr& classes,
+                const ReferenceFilter& isAbsent)
+{
+    CObj object = readBody(body, classes, isAbsent);
+    object.SetObjectUid(std::string(uid));
+    object.SetName(std::string(name));
+    return object;
+}
+
+void IndexChanges::add(Id id, const Stored* before, const Stored* after)
+{
+    static const std::vector<Term> kNone;
+    const auto& oldTerms = before ? before->terms : kNone;
+    const auto& newTerms = after ? after->terms : kNone;
+    const bool keepsName = before && after && before->name == after->name;
+    const auto stays = [&](const Term& term, const std::vector<Term>& others) {
+        return keepsName && std::binary_search(others.begin(), others.end(), term);
+    };
+
+    for (const auto& term : oldTerms)
+        if (!stays(term, newTerms))
+            m_removed.push_back({&term, &before->name, id});
+    for (const auto& term : newTerms)
+        if (!stays(term, oldTerms))
+            m_added.push_back({&term, &after->name, id});
+}
 
 struct Layer::Statements
 {
@@ -54,7 +102,12 @@ struct Layer::Statements
 
     std::string withTerm = in("SELECT id FROM $.terms WHERE owner = ? AND path = ? AND value = ?");
     std::string countTerm = "SELECT count(*) FROM (" + withTerm + " LIMIT ?)";
-    std::string insertTerm = in("INSERT INTO $.terms VALUES (?, ?, ?, ?, ?)");
+    std::array<std::string, kTermInserts> insertTerms = [this] {
+        std::array<std::string, kTermInserts> texts;
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = engine::insertTerms(schema, kMostTermsAtOnce >> i);
+        return texts;
+    }();
     std::string removeTerm =
         in("DELETE FROM $.terms WHERE owner = ? AND path = ? AND value = ? AND name = ? AND id = ?");
     std::string clearTerms = in("DELETE FROM $.terms WHERE owner = ?");
@@ -120,8 +173,52 @@ std::int64_t Layer::count(const Term& term, std::int64_t limit) const
 
 void Layer::write(Id id, const CObj& before, const CObj& after)
 {
+    const Stored old = storedOf(before, false);
+    const Stored next = storedOf(after);
+    write(id, before.IsNull() ? nullptr : &old, after.IsNull() ? nullptr : &next);
+}
+
+void Layer::write(Id id, const Stored* before, const Stored* after)
+{
     writeObject(id, before, after);
-    writeTerms(id, before, after);
+    IndexChanges index;
+    index.add(id, before, after);
+    writeIndex(index);
+}
+
+void Layer::writeObject(Id id, const Stored* before, const Stored* after)
+{
+    if (!after)
+        return m_connection.execute(m_sql->remove, id);
+    if (!before)
+        m_connection.execute(m_sql->insert, id, m_owner, after->table, after->uid, after->name, Blob{after->body});
+    else if (before->name == after->name)
+        m_connection.execute(m_sql->setBody, Blob{after->body}, id);
+    else
+        m_connection.execute(m_sql->setNameAndBody, after->name, Blob{after->body}, id);
+}
+
+void Layer::writeIndex(IndexChanges& changes)
+{
+    // Rows in key order dirty the fewest pages of the index.
+    std::sort(changes.m_removed.begin(), changes.m_removed.end());
+    for (const auto& [term, name, id] : changes.m_removed)
+        m_connection.execute(m_sql->removeTerm, m_owner, term->path, term->value, *name, id);
+    std::sort(changes.m_added.begin(), changes.m_added.end());
+    insertTerms(changes.m_added);
+    changes = IndexChanges();
+}
+
+void Layer::insertTerms(std::span<const IndexChanges::Entry> entries)
+{
+    for (size_t i = 0; i < kTermInserts; ++i)
+        for (const size_t rows = kMostTermsAtOnce >> i; entries.size() >= rows; entries = entries.subspan(rows))
+        {
+            auto statement = m_connection.query(m_sql->insertTerms[i]);
+            for (const auto& [term, name, id] : entries.first(rows))
+                statement.bind(m_owner, term->path, term->value, *name, id);
+            statement.step();
+        }
 }
 
 void Layer::clear()
@@ -140,6 +237,10 @@ void Layer::reindex()
         return lost;
     };
 
+    constexpr size_t kObjectsAtOnce = 1000;
+    std::vector<Stored> objects;
+    objects.reserve(kObjectsAtOnce);
+    IndexChanges index;
     m_connection.execute(m_sql->clearTerms, m_owner);
     for (auto rows = m_connection.query(m_sql->all); rows.step();)
     {
@@ -148,50 +249,22 @@ void Layer::reindex()
         if (tableKey(object.GetTableName()) != rows.integer(4))
             fail(NOVI_E_STORAGE, "The database holds objects of the class '%s' in another table than the schema's '%s'",
                  object.GetClassNameA(), object.GetTableName());
-        if (std::exchange(hasLostTarget, false))
-            writeObject(id, object, object);
-        writeTerms(id, {}, object);
+        if (objects.size() == kObjectsAtOnce)
+        {
+            writeIndex(index);
+            objects.clear();
+        }
+        const Stored& stored = objects.emplace_back(storedOf(object, std::exchange(hasLostTarget, false)));
+        if (!stored.body.empty())
+            writeObject(id, &stored, &stored);
+        index.add(id, nullptr, &stored);
     }
+    writeIndex(index);
 }
 
 CObj Layer::read(const Statement& row, const ReferenceFilter& isAbsent) const
 {
-    CObj object = readBody(row.bytes(2), m_classes, isAbsent);
-    object.SetObjectUid(std::string(row.bytes(0)));
-    object.SetName(std::string(row.bytes(1)));
-    return object;
-}
-
-void Layer::writeObject(Id id, const CObj& before, const CObj& after)
-{
-    if (after.IsNull())
-        return m_connection.execute(m_sql->remove, id);
-
-    const std::string body = writeBody(after);
-    if (before.IsNull())
-        m_connection.execute(m_sql->insert, id, m_owner, tableKey(after.GetTableName()), after.GetObjectUid(),
-                             after.GetName(), Blob{body});
-    else if (before.GetName() == after.GetName())
-        m_connection.execute(m_sql->setBody, Blob{body}, id);
-    else
-        m_connection.execute(m_sql->setNameAndBody, after.GetName(), Blob{body}, id);
-}
-
-void Layer::writeTerms(Id id, const CObj& before, const CObj& after)
-{
-    const auto oldTerms = termsOf(before);
-    const auto newTerms = termsOf(after);
-    const bool keepsName = !before.IsNull() && !after.IsNull() && before.GetName() == after.GetName();
-    const auto stays = [&](const Term& term, const std::vector<Term>& others) {
-        return keepsName && std::binary_search(others.begin(), others.end(), term);
-    };
-
-    for (const auto& term : oldTerms)
-        if (!stays(term, newTerms))
-            m_connection.execute(m_sql->removeTerm, m_owner, term.path, term.value, before.GetName(), id);
-    for (const auto& term : newTerms)
-        if (!stays(term, oldTerms))
-            m_connection.execute(m_sql->insertTerm, m_owner, term.path, term.value, after.GetName(), id);
+    return readObject(row.bytes(0), row.bytes(1), row.bytes(2), m_classes, isAbsent);
 }
 
 } // namespace novix::engine

@@ -5,6 +5,8 @@
 #include "db/engine/Terms.h"
 
 #include <optional>
+#include <span>
+#include <tuple>
 
 namespace novix::engine
 {
@@ -13,6 +15,48 @@ struct Row
 {
     Id id;
     CObj object;
+};
+
+/// An object in the form in which a layer holds it.
+struct Stored
+{
+    std::string uid;
+    std::string name;
+    PathKey table = 0;
+    std::string body;
+    std::vector<Term> terms;
+};
+
+/// Without the body, it is enough to take the object's rows out of the index.
+Stored storedOf(const CObj& object, bool withBody = true);
+
+CObj readObject(std::string_view uid, std::string_view name, std::string_view body, const COMISchemaClassMgr& classes,
+                const ReferenceFilter& isAbsent);
+
+/// Changes to the index of a layer, gathered from many objects so that they are made in key order.
+/// The objects that they come from must outlive them.
+class IndexChanges
+{
+public:
+    void add(Id id, const Stored* before, const Stored* after);
+
+private:
+    friend class Layer;
+
+    struct Entry
+    {
+        const Term* term;
+        const std::string* name;
+        Id id;
+
+        friend bool operator<(const Entry& left, const Entry& right)
+        {
+            return std::tie(*left.term, *left.name, left.id) < std::tie(*right.term, *right.name, right.id);
+        }
+    };
+
+    std::vector<Entry> m_removed;
+    std::vector<Entry> m_added;
 };
 
 /// The rows of one owner, with their index: the saved state in the file, or one session's draft in memory.
@@ -47,6 +91,12 @@ public:
 
     /// Turns the row that holds `before` into one that holds `after`. A null object stands for no row.
     void write(Id id, const CObj& before, const CObj& after);
+    void write(Id id, const Stored* before, const Stored* after);
+
+    /// Like write(), but leaves the index to writeIndex().
+    void writeObject(Id id, const Stored* before, const Stored* after);
+    void writeIndex(IndexChanges& changes);
+
     void clear();
 
     /// Builds the index anew, from the objects as they read under today's classes.
@@ -56,8 +106,7 @@ private:
     struct Statements;
 
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
-    void writeObject(Id id, const CObj& before, const CObj& after);
-    void writeTerms(Id id, const CObj& before, const CObj& after);
+    void insertTerms(std::span<const IndexChanges::Entry> entries);
 
     Connection& m_connection;
     const COMISchemaClassMgr& m_classes;

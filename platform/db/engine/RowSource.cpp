@@ -161,7 +161,7 @@ std::int64_t RowSource::countRows(const Lookups& lookups, std::int64_t limit) co
             const Term term{*field, indexedPartOf(key)};
             rows += m_view.saved().count(term, limit);
             if (m_view.draft())
-                rows += m_view.draft()->layer().count(term, limit);
+                rows += m_view.draft()->count(term, limit);
         }
     return rows;
 }

@@ -101,7 +101,7 @@ private:
         if (!m_view.draft())
             return;
         sql.add(" UNION ALL ");
-        write(m_view.draft()->layer());
+        write(m_view.draft()->mirror());
     }
 
     void writeKeys(Sql& sql, const Paths& paths, const char* prefix) const

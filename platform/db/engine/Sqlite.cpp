@@ -47,7 +47,19 @@ void setCheckpointOnClose(sqlite3* handle, bool isOn)
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, isOn ? 0 : 1, nullptr);
 }
 
+std::function<int()> g_callFault;
+
+int faultOfCall()
+{
+    return g_callFault ? g_callFault() : SQLITE_OK;
+}
+
 } // namespace
+
+void setCallFault(std::function<int()> fault)
+{
+    g_callFault = std::move(fault);
+}
 
 Statement::Statement(Connection& connection, std::shared_ptr<sqlite3_stmt> handle)
     : m_connection(&connection), m_handle(std::move(handle))
@@ -63,7 +75,9 @@ Statement::~Statement()
 
 bool Statement::step()
 {
-    const int result = sqlite3_step(m_handle.get());
+    int result = faultOfCall();
+    if (result == SQLITE_OK)
+        result = sqlite3_step(m_handle.get());
     if (result != SQLITE_ROW && result != SQLITE_DONE)
         m_connection->check(result);
     return result == SQLITE_ROW;
@@ -80,46 +94,46 @@ std::string_view Statement::bytes(int column) const
     return {data, static_cast<size_t>(sqlite3_column_bytes(m_handle.get(), column))};
 }
 
-void Statement::bind(std::int64_t value)
+void Statement::bindNext(std::int64_t value)
 {
     m_connection->check(sqlite3_bind_int64(m_handle.get(), ++m_bound, value));
 }
 
-void Statement::bind(std::string_view text)
+void Statement::bindNext(std::string_view text)
 {
     m_connection->check(
         sqlite3_bind_text64(m_handle.get(), ++m_bound, dataOf(text), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
-void Statement::bind(Blob blob)
+void Statement::bindNext(Blob blob)
 {
     m_connection->check(
         sqlite3_bind_blob64(m_handle.get(), ++m_bound, dataOf(blob.bytes), blob.bytes.size(), SQLITE_TRANSIENT));
 }
 
-void Statement::bind(const Key& key)
+void Statement::bindNext(const Key& key)
 {
     if (const auto* number = std::get_if<std::int64_t>(&key))
-        bind(*number);
+        bindNext(*number);
     else if (const auto* text = std::get_if<std::string>(&key))
-        bind(*text);
+        bindNext(*text);
     else if (const auto* large = std::get_if<std::uint64_t>(&key))
     {
         // A blob sorts after every integer, and big-endian blobs sort as their numbers do.
         const std::uint64_t bytes = htobe64(*large);
-        bind(Blob{{reinterpret_cast<const char*>(&bytes), sizeof bytes}});
+        bindNext(Blob{{reinterpret_cast<const char*>(&bytes), sizeof bytes}});
     }
     else
         ++m_bound;
 }
 
-void Statement::bind(const RowFunction* function)
+void Statement::bindNext(const RowFunction* function)
 {
     m_connection->check(
         sqlite3_bind_pointer(m_handle.get(), ++m_bound, const_cast<RowFunction*>(function), kRowFunctionType, nullptr));
 }
 
-void Statement::bind(const IdSet* ids)
+void Statement::bindNext(const IdSet* ids)
 {
     m_connection->check(sqlite3_bind_pointer(m_handle.get(), ++m_bound, const_cast<IdSet*>(ids), kIdSetType, nullptr));
 }
@@ -160,7 +174,8 @@ Statement Connection::query(const Sql& sql)
 
 void Connection::executeScript(const std::string& sql)
 {
-    check(sqlite3_exec(m_handle, sql.c_str(), nullptr, nullptr, nullptr));
+    const int fault = faultOfCall();
+    check(fault != SQLITE_OK ? fault : sqlite3_exec(m_handle, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
 void Connection::transact(const std::function<void()>& work)
@@ -170,17 +185,33 @@ void Connection::transact(const std::function<void()>& work)
 
     execute("BEGIN");
     bool isCommitting = false;
-    ScopeExit undo([&] {
-        // After some failures SQLite has already rolled back.
-        if (!sqlite3_get_autocommit(m_handle))
-            execute("ROLLBACK");
+    ScopeExit spoil([&] {
         if (isCommitting && !m_isDamaged)
             overwriteFailedCommit();
     });
+    ScopeExit undo([&] { rollBack(); });
     work();
     isCommitting = true;
     execute("COMMIT");
     undo.dismiss();
+    spoil.dismiss();
+}
+
+bool Connection::rollBack() noexcept
+{
+    if (!m_handle)
+        return true;
+    // After some failures SQLite has already rolled back. A transaction that outlasted its call would show its writes
+    // to every later read, so a ROLLBACK that fails is tried once more.
+    for (int attempt = 0; attempt < 2 && !sqlite3_get_autocommit(m_handle); ++attempt)
+        vxGuard("rolling back a transaction", [&] { execute("ROLLBACK"); });
+    return sqlite3_get_autocommit(m_handle) != 0;
+}
+
+void Connection::inDrafts(const std::function<void()>& work)
+{
+    const ScopeExit restore([&, wasInDrafts = std::exchange(m_isInDrafts, true)] { m_isInDrafts = wasInDrafts; });
+    work();
 }
 
 void Connection::overwriteFailedCommit()
@@ -227,10 +258,12 @@ Statement Connection::prepare(std::string_view sql, bool isGenerated)
     if (const auto found = m_statements.find(sql); found != m_statements.end() && found->second.use_count() == 1)
         return {*this, found->second};
     if (!m_handle)
-        fail(NOVI_E_STORAGE, "The database file %s is closed", m_path);
+        fail(NOVI_E_STORAGE, "%s is closed", subject());
 
     sqlite3_stmt* prepared = nullptr;
-    const int result = sqlite3_prepare_v2(m_handle, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr);
+    int result = faultOfCall();
+    if (result == SQLITE_OK)
+        result = sqlite3_prepare_v2(m_handle, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr);
     if (isGenerated && (result == SQLITE_ERROR || result == SQLITE_TOOBIG))
         fail(NOVI_E_BAD_CONDITION, "The query is too complex: %s", sqlite3_errmsg(m_handle));
     check(result);
@@ -249,14 +282,24 @@ void Connection::check(int result)
         return;
     if (m_thrown)
         std::rethrow_exception(std::exchange(m_thrown, nullptr));
-    if (result == SQLITE_BUSY)
+    if (result == SQLITE_BUSY && !m_isInDrafts)
         fail(NOVI_E_STORAGE, "The database file %s is in use by another process", m_path);
-    if (result != SQLITE_CORRUPT && result != SQLITE_NOTADB)
-        fail(NOVI_E_STORAGE, "The database file %s cannot be read or written: %s", m_path, sqlite3_errmsg(m_handle));
+    if ((result != SQLITE_CORRUPT && result != SQLITE_NOTADB) || m_isInDrafts)
+    {
+        // A failure that a test made is not SQLite's last error.
+        const bool isLast = sqlite3_errcode(m_handle) == (result & 0xFF);
+        fail(NOVI_E_STORAGE, "%s cannot be read or written: %s", subject(),
+             isLast ? sqlite3_errmsg(m_handle) : sqlite3_errstr(result));
+    }
 
     m_isDamaged = true;
     setCheckpointOnClose(m_handle, false);
     fail(NOVI_E_STORAGE, "The database file %s is damaged: %s", m_path, sqlite3_errstr(result));
+}
+
+std::string Connection::subject() const
+{
+    return m_isInDrafts ? "The drafts database" : "The database file " + m_path;
 }
 
 } // namespace novix::engine

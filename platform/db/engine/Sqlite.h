@@ -55,12 +55,23 @@ private:
 
 class Connection;
 
+/// Asked before every step, preparation and script of every connection. An answer other than SQLITE_OK is taken for
+/// the result of that call, which is not made, so that a test can fail any one call. None is set by default.
+void setCallFault(std::function<int()> fault);
+
 /// One run of a prepared statement. What a column gives lives until the next step.
 class Statement
 {
 public:
     Statement(Statement&&) noexcept = default;
     ~Statement();
+
+    /// Binds the next parameters.
+    template <class... Values>
+    void bind(const Values&... values)
+    {
+        (bindNext(values), ...);
+    }
 
     /// Whether there is another row.
     bool step();
@@ -71,13 +82,13 @@ private:
     friend class Connection;
     Statement(Connection& connection, std::shared_ptr<sqlite3_stmt> handle);
 
-    void bind(std::int64_t value);
-    void bind(std::string_view text);
-    void bind(const std::string& text) { bind(std::string_view(text)); }
-    void bind(Blob blob);
-    void bind(const Key& key);
-    void bind(const RowFunction* function);
-    void bind(const IdSet* ids);
+    void bindNext(std::int64_t value);
+    void bindNext(std::string_view text);
+    void bindNext(const std::string& text) { bindNext(std::string_view(text)); }
+    void bindNext(Blob blob);
+    void bindNext(const Key& key);
+    void bindNext(const RowFunction* function);
+    void bindNext(const IdSet* ids);
 
     Connection* m_connection;
     std::shared_ptr<sqlite3_stmt> m_handle;
@@ -124,6 +135,12 @@ public:
     /// Makes all that `work` writes to the file durable, or none of it.
     void transact(const std::function<void()>& work);
 
+    /// Ends the open transaction, if any, without its writes. Answers false when it stays open.
+    bool rollBack() noexcept;
+
+    /// Runs `work`, whose failures are those of the drafts database, not of the file.
+    void inDrafts(const std::function<void()>& work);
+
     /// Until this is called, and again once damage has been seen, closing does not write to the file.
     void trustFile();
 
@@ -141,6 +158,7 @@ private:
     void overwriteFailedCommit();
     Statement prepare(std::string_view sql, bool isGenerated);
     void check(int result);
+    std::string subject() const;
 
     std::string m_path;
     sqlite3* m_handle = nullptr;
@@ -148,6 +166,7 @@ private:
     /// What a RowFunction threw, on its way through SQLite.
     std::exception_ptr m_thrown;
     bool m_isDamaged = false;
+    bool m_isInDrafts = false;
 };
 
 } // namespace novix::engine

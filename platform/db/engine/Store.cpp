@@ -9,7 +9,8 @@ namespace novix::engine
 Store::Store(CSrvDbMgr& database, std::string name, const std::string& path, COMISchemaClassMgr classes,
              std::function<void()> onSaved)
     : m_name(std::move(name)), m_classes(std::move(classes)), m_connection(path),
-      m_saved(m_connection, m_classes, kSaved), m_listeners(database), m_onSaved(std::move(onSaved))
+      m_saved(m_connection, m_classes, kSaved), m_mirror(m_connection, m_classes), m_listeners(database),
+      m_onSaved(std::move(onSaved))
 {
     openDatabaseFile(m_connection, path, m_classes);
     m_lastId = m_saved.lastId();
@@ -92,8 +93,7 @@ Workspace& Store::workspaceToWrite(const SessionSP& session)
     checkNotLockedOut(*session);
     if (Workspace* workspace = findWorkspace(*session))
         return *workspace;
-    const Layer layer(m_connection, m_classes, session->number);
-    return m_workspaces.emplace(session->number, Workspace{session, Draft(layer)}).first->second;
+    return m_workspaces.emplace(session->number, Workspace{session, Draft(m_mirror, session->number)}).first->second;
 }
 
 void Store::checkMayWrite(const Session* session) const

@@ -75,6 +75,8 @@ private:
                const std::optional<Row>& current, const CObj& object);
     void stage(Workspace& workspace, const std::string& uid, const std::optional<Row>& current, PathKey table,
                const CObj& object);
+    void stageAgain(Workspace& workspace, const std::vector<std::pair<std::string, Draft::Image>>& writes);
+    void drop(const Session& session) noexcept;
 
     std::vector<News> saveDraft(Workspace& workspace);
     std::vector<Audience> watchOtherViews(const Workspace& saver) const;
@@ -84,6 +86,7 @@ private:
     COMISchemaClassMgr m_classes;
     Connection m_connection;
     Layer m_saved;
+    Mirror m_mirror;
     std::map<Owner, Workspace> m_workspaces;
     SessionSP m_globalLocker;
     CSrvNotifyManager m_listeners;

@@ -3,6 +3,8 @@
 #include "base/ScopeExit.h"
 #include "db/engine/Integrity.h"
 
+#include <algorithm>
+#include <deque>
 #include <set>
 
 namespace novix::engine
@@ -30,14 +32,32 @@ void checkDraft(const View& view)
     }
 }
 
+/// What the view shows of the drafted row: its image, unless that holds weak references that the view hides.
+const Stored* imageToSave(const View& view, Id id, std::deque<Stored>& made)
+{
+    const Stored* image = view.draft()->stored(id);
+    if (!image)
+        return nullptr;
+    const auto weak = std::ranges::lower_bound(image->terms, Term{kWeakLinks, {}});
+    for (auto term = weak; term != image->terms.end() && term->path == kWeakLinks; ++term)
+        if (!view.has(std::get<std::string>(term->value)))
+            return &made.emplace_back(storedOf(view.load(id)));
+    return image;
+}
+
 void writeObjects(const View& view, Layer& saved)
 {
+    std::deque<Stored> made;
+    IndexChanges index;
     for (const auto* drafted : view.draft()->entries())
     {
         const auto& entry = drafted->second;
-        saved.write(entry.id, entry.isSaved ? saved.load(entry.id) : CObj(),
-                    entry.isDeleted ? CObj() : view.load(entry.id));
+        const Stored* before = entry.isSaved ? &made.emplace_back(storedOf(saved.load(entry.id), false)) : nullptr;
+        const Stored* after = imageToSave(view, entry.id, made);
+        saved.writeObject(entry.id, before, after);
+        index.add(entry.id, before, after);
     }
+    saved.writeIndex(index);
 }
 
 /// The view has only been hiding the weak references to what the draft deletes.
@@ -62,11 +82,12 @@ void Store::save(const SessionSP& session)
     std::vector<News> news;
     if (Workspace* workspace = findWorkspace(*session))
     {
+        // What the open transaction has written is no part of the draft.
+        const bool wasDoomed = std::exchange(workspace->isDoomed, true);
         const auto uncommitted = workspace->takeBackWrites();
-        const ScopeExit writeAgain([&, savesBeforeWrites = workspace->savesBeforeDraft] {
-            for (const auto& [uid, image] : uncommitted)
-                stage(*workspace, uid, viewOf(session.get()).find(uid), image.entry->table, image.object);
-            workspace->savesBeforeDraft = savesBeforeWrites;
+        const ScopeExit writeAgain([&] {
+            stageAgain(*workspace, uncommitted);
+            workspace->isDoomed = wasDoomed;
         });
         news = saveDraft(*workspace);
         workspace->locks = TextSet();
@@ -80,24 +101,47 @@ void Store::rollBack(const Session& session)
     if (!workspace)
         return;
 
+    // Everything that may fail comes before the drop, which cannot.
     const auto listeners = listenersOf(session);
-    ChangeWatch watch;
+    std::vector<CObjAuditSP> audits;
+    if (m_listeners.hasListener(listeners))
     {
-        const ScopeExit drop([&] { m_workspaces.extract(session.number).mapped().draft.clear(); });
-        if (m_listeners.hasListener(listeners))
-        {
-            workspace->takeBackWrites();
-            watch.watchDraft(viewOf(&session), workspace->draft);
-        }
+        const bool wasDoomed = std::exchange(workspace->isDoomed, true);
+        const auto uncommitted = workspace->takeBackWrites();
+        ScopeExit writeAgain([&] {
+            stageAgain(*workspace, uncommitted);
+            workspace->isDoomed = wasDoomed;
+        });
+        ChangeWatch watch;
+        watch.watchDraft(viewOf(&session), workspace->draft);
+        audits = watch.changes({m_saved, nullptr});
+        writeAgain.dismiss();
     }
-    m_listeners.publish(watch.changes(viewOf(&session)), listeners);
+    drop(session);
+    m_listeners.publish(audits, listeners);
 }
 
 void Store::disconnect(const Session& session)
 {
     if (globalLocker() == &session)
         m_globalLocker = nullptr;
+    // A session that is gone can hold nothing, even when its listeners cannot be told.
+    const ScopeExit dropAnyway([&] { drop(session); });
     rollBack(session);
+}
+
+void Store::drop(const Session& session) noexcept
+{
+    if (auto workspace = m_workspaces.extract(session.number))
+        workspace.mapped().draft.clear();
+}
+
+void Store::stageAgain(Workspace& workspace, const std::vector<std::pair<std::string, Draft::Image>>& writes)
+{
+    const auto savesBeforeWrites = workspace.savesBeforeDraft;
+    for (const auto& [uid, image] : writes)
+        stage(workspace, uid, viewOf(workspace.session.get()).find(uid), image.entry->table, image.object);
+    workspace.savesBeforeDraft = savesBeforeWrites;
 }
 
 std::vector<Store::News> Store::saveDraft(Workspace& workspace)

@@ -58,6 +58,11 @@ void Store::commit(const CTransaction* writer)
     if (!workspace)
         return;
     ScopeExit abortOnFailure([&] { abort(writer); });
+    if (workspace->isDoomed)
+        fail(NOVI_E_STORAGE,
+             "A failure of the database '%s' took writes of this transaction, which therefore cannot "
+             "commit",
+             m_name);
     if (workspace->session == m_globalLocker)
     {
         const auto news = saveDraft(*workspace);

@@ -34,19 +34,30 @@ CObj View::get(std::string_view table, std::string_view name) const
 
 CObj View::load(Id id) const
 {
-    const Layer& layer = layerOf(id);
-    return layer.load(id, referenceFilter(layer.owner()));
+    return isDrafted(id) ? m_draft->load(id, referenceFilter(m_draft->owner()))
+                         : m_saved.load(id, referenceFilter(kSaved));
+}
+
+CObj View::loadStored(Id id) const
+{
+    return isDrafted(id) ? m_draft->load(id) : m_saved.load(id);
+}
+
+bool View::has(std::string_view uid) const
+{
+    const auto* entry = m_draft ? m_draft->find(uid) : nullptr;
+    return entry ? !entry->isDeleted : m_saved.has(uid);
 }
 
 const Layer& View::layerOf(Id id) const
 {
-    return isDrafted(id) ? m_draft->layer() : m_saved;
+    return isDrafted(id) ? m_draft->mirror() : m_saved;
 }
 
 std::optional<Id> View::idOf(std::string_view table, std::string_view name, Id except) const
 {
     if (m_draft)
-        if (const auto id = m_draft->layer().idOf(table, name); id && *id != except)
+        if (const auto id = m_draft->idOf(table, name); id && *id != except)
             return id;
     const auto id = m_saved.idOf(table, name);
     return id && *id != except && !isDrafted(*id) ? id : std::nullopt;
@@ -65,7 +76,7 @@ void View::forEachWith(const Term& term, const std::function<bool(Id)>& visit) c
     bool goesOn = true;
     m_saved.forEachWith(term, [&](Id id) { return goesOn = isDrafted(id) || visit(id); });
     if (goesOn && m_draft)
-        m_draft->layer().forEachWith(term, visit);
+        m_draft->forEachWith(term, visit);
 }
 
 std::vector<Id> View::holdersOf(const std::string& uid) const

@@ -25,7 +25,13 @@ public:
     /// The object must be in the view.
     CObj load(Id id) const;
 
-    /// The layer that has the view's row of that number.
+    /// As it is stored, with the references that read as absent.
+    CObj loadStored(Id id) const;
+
+    /// Whether the view has an object of that UID.
+    bool has(std::string_view uid) const;
+
+    /// The SQL tables that hold the view's row of that number, brought up to date.
     const Layer& layerOf(Id id) const;
 
     /// An object of that name other than `except`.

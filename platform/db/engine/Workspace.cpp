@@ -7,8 +7,13 @@ std::vector<std::pair<std::string, Draft::Image>> Workspace::takeBackWrites()
 {
     restoreLocks();
     std::vector<std::pair<std::string, Draft::Image>> writes;
-    for (const auto& [uid, before] : std::exchange(undo, {}))
-        writes.emplace_back(uid, draft.exchange(uid, before.image));
+    writes.reserve(undo.size());
+    while (!undo.empty())
+    {
+        const auto write = undo.begin();
+        writes.emplace_back(write->first, draft.exchange(write->first, write->second.image));
+        undo.erase(write);
+    }
     return writes;
 }
 
@@ -26,6 +31,7 @@ void Workspace::restoreLocks()
 void Workspace::endTransaction()
 {
     writer = nullptr;
+    isDoomed = false;
     undo = TextMap<Undo>();
     uncommitted = {};
 }

@@ -29,6 +29,8 @@ struct Workspace
 
     /// The transaction that has written and not yet ended.
     const CTransaction* writer = nullptr;
+    /// Set when a failure has taken some of the transaction's writes out of the draft: it may not commit the rest.
+    bool isDoomed = false;
     TextMap<Undo> undo;
     ChangeWatch uncommitted;
 

@@ -98,6 +98,9 @@ protected:
 
     static void checkLookups(Client& client)
     {
+        // The first statement that reads the draft's rows brings their copy in SQL up to date, once.
+        client.select("name = 'h0'");
+
         const std::string parent = "parent\\Uid = '" + uidOf("h20") + "'";
         const std::pair<std::string, size_t> cases[] = {
             {"Uid = '" + uidOf("h25") + "'", 1},
