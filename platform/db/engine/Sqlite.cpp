@@ -199,13 +199,10 @@ void Connection::transact(const std::function<void()>& work)
 
 bool Connection::rollBack() noexcept
 {
-    if (!m_handle)
-        return true;
-    // After some failures SQLite has already rolled back. A transaction that outlasted its call would show its writes
-    // to every later read, so a ROLLBACK that fails is tried once more.
-    for (int attempt = 0; attempt < 2 && !sqlite3_get_autocommit(m_handle); ++attempt)
+    // After some failures SQLite has already rolled back.
+    if (m_handle && !sqlite3_get_autocommit(m_handle))
         vxGuard("rolling back a transaction", [&] { execute("ROLLBACK"); });
-    return sqlite3_get_autocommit(m_handle) != 0;
+    return !m_handle || sqlite3_get_autocommit(m_handle) != 0;
 }
 
 void Connection::inDrafts(const std::function<void()>& work)

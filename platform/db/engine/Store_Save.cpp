@@ -83,12 +83,9 @@ void Store::save(const SessionSP& session)
     if (Workspace* workspace = findWorkspace(*session))
     {
         // What the open transaction has written is no part of the draft.
-        const bool wasDoomed = std::exchange(workspace->isDoomed, true);
-        const auto uncommitted = workspace->takeBackWrites();
-        const ScopeExit writeAgain([&] {
-            stageAgain(*workspace, uncommitted);
-            workspace->isDoomed = wasDoomed;
-        });
+        std::vector<std::pair<std::string, Draft::Image>> uncommitted;
+        workspace->dooming([&] { uncommitted = workspace->takeBackWrites(); });
+        const ScopeExit writeAgain([&] { workspace->dooming([&] { stageAgain(*workspace, uncommitted); }); });
         news = saveDraft(*workspace);
         workspace->locks = TextSet();
     }
@@ -106,12 +103,9 @@ void Store::rollBack(const Session& session)
     std::vector<CObjAuditSP> audits;
     if (m_listeners.hasListener(listeners))
     {
-        const bool wasDoomed = std::exchange(workspace->isDoomed, true);
-        const auto uncommitted = workspace->takeBackWrites();
-        ScopeExit writeAgain([&] {
-            stageAgain(*workspace, uncommitted);
-            workspace->isDoomed = wasDoomed;
-        });
+        std::vector<std::pair<std::string, Draft::Image>> uncommitted;
+        workspace->dooming([&] { uncommitted = workspace->takeBackWrites(); });
+        ScopeExit writeAgain([&] { workspace->dooming([&] { stageAgain(*workspace, uncommitted); }); });
         ChangeWatch watch;
         watch.watchDraft(viewOf(&session), workspace->draft);
         audits = watch.changes({m_saved, nullptr});

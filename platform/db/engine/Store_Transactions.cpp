@@ -58,11 +58,8 @@ void Store::commit(const CTransaction* writer)
     if (!workspace)
         return;
     ScopeExit abortOnFailure([&] { abort(writer); });
-    if (workspace->isDoomed)
-        fail(NOVI_E_STORAGE,
-             "A failure of the database '%s' took writes of this transaction, which therefore cannot "
-             "commit",
-             m_name);
+    if (workspace->doom)
+        fail(NOVI_E_STORAGE, "The transaction has lost writes, and cannot commit: %s", *workspace->doom);
     if (workspace->session == m_globalLocker)
     {
         const auto news = saveDraft(*workspace);

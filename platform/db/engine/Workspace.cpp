@@ -31,7 +31,7 @@ void Workspace::restoreLocks()
 void Workspace::endTransaction()
 {
     writer = nullptr;
-    isDoomed = false;
+    doom.reset();
     undo = TextMap<Undo>();
     uncommitted = {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Status.h"
 #include "db/engine/ChangeWatch.h"
 #include "db/engine/Session.h"
 
@@ -29,8 +30,8 @@ struct Workspace
 
     /// The transaction that has written and not yet ended.
     const CTransaction* writer = nullptr;
-    /// Set when a failure has taken some of the transaction's writes out of the draft: it may not commit the rest.
-    bool isDoomed = false;
+    /// The failure that took some of the transaction's writes out of the draft, after which it may not commit the rest.
+    std::optional<std::string> doom;
     TextMap<Undo> undo;
     ChangeWatch uncommitted;
 
@@ -45,6 +46,22 @@ struct Workspace
 
     /// Leaves what the transaction has written in the draft.
     void endTransaction();
+
+    /// Runs `work`, which takes writes of the transaction out of the draft or puts them back, and dooms the
+    /// transaction if it fails.
+    template <class Work>
+    void dooming(Work&& work)
+    {
+        try
+        {
+            work();
+        }
+        catch (...)
+        {
+            doom = vxDescribeCurrentException();
+            throw;
+        }
+    }
 };
 
 } // namespace novix::engine
