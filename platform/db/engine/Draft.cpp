@@ -148,13 +148,15 @@ Draft::Image Draft::exchange(const std::string& uid, const Image& image)
         }
         const bool keepsName = held && next && held->name == next->name;
         if (next && !keepsName)
-            named = m_names.emplace(next->table, next->name, id).first;
+            if (const auto [name, isNew] = m_names.emplace(next->table, next->name, id); isNew)
+                named = name;
         if (next)
         {
             indexed.reserve(next->terms.size());
             for (const auto& term : next->terms)
                 if (!keepsName || !std::ranges::binary_search(held->terms, term))
-                    indexed.push_back(m_index.insert({&term, &next->name, id}).first);
+                    if (const auto [row, isNew] = m_index.insert({&term, &next->name, id}); isNew)
+                        indexed.push_back(row);
         }
     }
     catch (...)
@@ -199,7 +201,7 @@ void Draft::replace(Id id, const StoredSP& held, const StoredSP& next)
     // The rows that stay are moved onto the new object, whose copies of their term and name are equal.
     const bool keepsName = next && held->name == next->name;
     auto name = m_names.extract({held->table, held->name, id});
-    if (keepsName)
+    if (keepsName && name)
     {
         name.value() = {next->table, next->name, id};
         m_names.insert(std::move(name));
@@ -207,7 +209,7 @@ void Draft::replace(Id id, const StoredSP& held, const StoredSP& next)
     for (const auto& term : held->terms)
     {
         auto row = m_index.extract(Indexed{&term, &held->name, id});
-        if (!keepsName)
+        if (!keepsName || !row)
             continue;
         const auto same = std::ranges::lower_bound(next->terms, term);
         if (same != next->terms.end() && *same == term)

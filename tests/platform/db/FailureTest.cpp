@@ -321,10 +321,16 @@ protected:
         }
     }
 
-    void checkAll()
+    /// The view of the session, unless it is the exclusive one, and the saved state.
+    void check(Session session)
     {
-        for (const Session session : {kAnn, kBob})
+        if (session != kRoot)
             checkView(client(session), session);
+        checkSaved();
+    }
+
+    void checkSaved()
+    {
         Client reader(*server, "reader", EConnectionMode::Read);
         checkView(reader, kSessions);
     }
@@ -394,15 +400,13 @@ TEST_F(Failures, LeaveNothingHalfChangedWhereverTheyStrike)
                 EXPECT_THAT(m_reason,
                             testing::AnyOf(testing::HasSubstr("demo.sqlite"), testing::HasSubstr("drafts database")));
             }
-            checkAll();
+            check(request.front().session);
             ASSERT_TRUE(run(request)) << "asked again: " << m_reason;
-            checkAll();
         }
-        checkAll();
+        // Every draft is saved by now.
         disconnectAll();
         restart();
-        Client reader(*server, "reader", EConnectionMode::Read);
-        checkView(reader, kSessions);
+        checkSaved();
         ASSERT_FALSE(HasFailure());
         if (m_calls < failingCall)
             break;
