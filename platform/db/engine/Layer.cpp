@@ -38,10 +38,12 @@ std::string inSchema(const char* schema, std::string_view sql)
     return text;
 }
 
-/// The statement that inserts `rows` rows of the index.
+/// The statement that inserts `rows` rows of the index. A row of the index is its own key, so one that is there already
+/// may be left as it is. Without a constraint that aborts it, a statement of many rows needs no journal of its own: the
+/// transaction that it is part of is undone whole.
 std::string insertTerms(const char* schema, size_t rows)
 {
-    std::string text = inSchema(schema, "INSERT INTO $.terms VALUES (?,?,?,?,?)");
+    std::string text = inSchema(schema, "INSERT OR IGNORE INTO $.terms VALUES (?,?,?,?,?)");
     for (size_t i = 1; i < rows; ++i)
         text += ",(?,?,?,?,?)";
     return text;
