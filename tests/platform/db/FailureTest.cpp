@@ -412,3 +412,22 @@ TEST_F(Failures, LeaveNothingHalfChangedWhereverTheyStrike)
             break;
     }
 }
+
+TEST_F(Failures, NameTheDatabaseThatFailed)
+{
+    begin();
+    ASSERT_TRUE(run({put(kAnn, "h1", {"host", "h1", "s1"}), commit(kAnn)}));
+    // A query first brings the draft's copy up to date, and a save first reads the file.
+    const std::pair<Call, const char*> cases[] = {{query(kAnn), "The drafts database"}, {save(kAnn), "demo.sqlite"}};
+    for (const auto& [call, name] : cases)
+    {
+        m_calls = 0;
+        m_failingCall = 1;
+        m_isArmed = true;
+        EXPECT_FALSE(run({call}));
+        m_isArmed = false;
+        EXPECT_THAT(m_reason, testing::HasSubstr(name));
+    }
+    ASSERT_TRUE(run({save(kAnn)}));
+    check(kAnn);
+}
