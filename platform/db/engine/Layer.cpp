@@ -202,11 +202,8 @@ void Layer::writeObject(Id id, const Stored* before, const Stored* after)
 
 void Layer::writeIndex(IndexChanges& changes)
 {
-    // Rows in key order dirty the fewest pages of the index.
-    std::sort(changes.m_removed.begin(), changes.m_removed.end());
     for (const auto& [term, name, id] : changes.m_removed)
         m_connection.execute(m_sql->removeTerm, m_owner, term->path, term->value, *name, id);
-    std::sort(changes.m_added.begin(), changes.m_added.end());
     insertTerms(changes.m_added);
     changes = IndexChanges();
 }

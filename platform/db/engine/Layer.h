@@ -33,7 +33,7 @@ Stored storedOf(const CObj& object, bool withBody = true);
 CObj readObject(std::string_view uid, std::string_view name, std::string_view body, const COMISchemaClassMgr& classes,
                 const ReferenceFilter& isAbsent);
 
-/// Changes to the index of a layer, gathered from many objects so that they are made in key order.
+/// Changes to the index of a layer, gathered from many objects so that many rows go in one statement.
 /// The objects that they come from must outlive them.
 class IndexChanges
 {
@@ -48,11 +48,6 @@ private:
         const Term* term;
         const std::string* name;
         Id id;
-
-        friend bool operator<(const Entry& left, const Entry& right)
-        {
-            return std::tie(*left.term, *left.name, left.id) < std::tie(*right.term, *right.name, right.id);
-        }
     };
 
     std::vector<Entry> m_removed;
