@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 
 int g_traceLevel = 0;
@@ -30,16 +31,32 @@ void append(std::string& out, char conversion, const vxFormatArgument& argument)
 
 std::string vxFormatList(const char* format, std::initializer_list<vxFormatArgument> arguments)
 {
+    const std::string_view pattern(format);
+    // Most arguments are texts: made room for at once, the result is written without growing.
+    size_t size = pattern.size();
+    for (const auto& argument : arguments)
+        size += argument.text.size();
     std::string out;
+    out.reserve(size);
+
     const auto* next = arguments.begin();
-    for (const char* c = format; *c; ++c)
+    for (size_t at = 0; at < pattern.size();)
     {
-        if (c[0] == '%' && c[1] == '%')
-            out += *c++;
-        else if (c[0] == '%' && c[1] && next != arguments.end())
-            append(out, *++c, *next++);
+        const size_t mark = std::min(pattern.find('%', at), pattern.size());
+        out.append(pattern.substr(at, mark - at));
+        if (mark == pattern.size())
+            break;
+        const char conversion = mark + 1 < pattern.size() ? pattern[mark + 1] : '\0';
+        if (conversion == '%' || !conversion || next == arguments.end())
+        {
+            out += '%';
+            at = mark + (conversion == '%' ? 2 : 1);
+        }
         else
-            out += *c;
+        {
+            append(out, conversion, *next++);
+            at = mark + 2;
+        }
     }
     return out;
 }

@@ -59,6 +59,15 @@ TEST(Traces, AreOneLineWhateverTheirArguments)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ZEL 0] a\\n[ZEL 0] %s [2147500037] -1 100% %s\n");
 }
 
+TEST(Formats, PutEachArgumentInItsPlaceAndKeepTheRestAsItStands)
+{
+    EXPECT_EQ(vxFormat("no object with the UID '%s'", "{A}"), "no object with the UID '{A}'");
+    EXPECT_EQ(vxFormat("%s=%d, %u, %x", "n", -7, vxE_FAIL, 255u), "n=-7, 2147500037, ff");
+    EXPECT_EQ(vxFormat("100%% of %s%s", "a", std::string(40, 'b')), "100% of a" + std::string(40, 'b'));
+    EXPECT_EQ(vxFormat("%s and %s, then %", "one"), "one and %s, then %");
+    EXPECT_EQ(vxFormat(""), "");
+}
+
 TEST(Files, AreReplacedWholeOrLeftAlone)
 {
     const TempFolder folder;
