@@ -120,7 +120,13 @@ void writeField(novix::CObj& target, const CFieldDefinition& definition, const C
 
     const auto values = object.getValues(field);
     if (values.empty())
-        return target.SetField(field.name, {});
+    {
+        // Most fields of a new object stay unset, and to unset one would look it up by its name again.
+        if (target.GetFields()[&definition - target.GetClassDefinition()->fields.data()].GetType() !=
+            EFieldValueType::None)
+            target.SetField(field.name, {});
+        return;
+    }
     if (!field.array)
         return target.SetField(field.name, writeValue(target, definition, field, values.front()));
 
