@@ -1,9 +1,11 @@
 #include "db/engine/Select.h"
 
+#include "db/engine/Body.h"
 #include "db/engine/Failure.h"
 #include "db/engine/RowSource.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace novix::engine
@@ -12,14 +14,17 @@ namespace novix::engine
 namespace
 {
 
-/// The statement finds and orders the rows, and only those of the page are then read. Its columns are these, followed
-/// by one key `k<n>` for each direction of the query.
+/// The statement finds and orders the rows. Its columns are these, followed by one key `k<n>` for each direction of the
+/// query. The rows carry their UIDs and bodies when all of them are wanted; those of a page are read once it is known.
 enum Column
 {
     kName,
     kId,
     kSelection,
-    kCount
+    kCount,
+    kUid,
+    kBody,
+    kKeys
 };
 
 constexpr size_t kMaxKeys = 100;
@@ -33,9 +38,10 @@ std::string numbered(const char* prefix, size_t number)
 class Branch
 {
 public:
-    Branch(const View& view, const CSelection& selection, size_t number)
+    Branch(const View& view, const CSelection& selection, size_t number, bool carriesBodies)
         : m_view(view), m_selection(selection), m_number(number), m_groups(pathsOf(selection.groupPaths, false)),
-          m_keys(pathsOf(selection.sortPaths, selection.counted)), m_source(view, selection, readsObjects())
+          m_keys(pathsOf(selection.sortPaths, selection.counted)), m_carriesBodies(carriesBodies && !isCount()),
+          m_source(view, selection, readsObjects())
     {}
 
     bool isCount() const { return m_selection.counted && (m_groups.empty() || m_selection.countsGroups); }
@@ -59,9 +65,10 @@ public:
             writeGroups(sql, merged);
     }
 
-    CObj build(Id id, std::uint64_t count) const
+    CObj build(const Statement& row, const std::array<ReferenceFilter, 2>& filters) const
     {
-        CObj object = isCount() ? CObj::NewRow() : m_view.load(id);
+        CObj object = isCount() ? CObj::NewRow() : m_carriesBodies ? read(row, filters) : m_view.load(row.integer(kId));
+        const auto count = static_cast<std::uint64_t>(row.integer(kCount));
         if (m_selection.counted)
             static_cast<CSrvObj&>(object.GetNoviObject()).SetRowField(g_szCOUNT_FIELD, count);
         if (m_selection.counted && !isCount())
@@ -70,6 +77,16 @@ public:
     }
 
 private:
+    /// The second filter is that of the draft's rows.
+    CObj read(const Statement& row, const std::array<ReferenceFilter, 2>& filters) const
+    {
+        const bool isDrafted = m_view.draft() && m_view.draft()->ids().contains(row.integer(kId));
+        CObj object = readBody(row.bytes(kBody), m_view.classes(), filters[isDrafted]);
+        object.SetObjectUid(std::string(row.bytes(kUid)));
+        object.SetName(std::string(row.bytes(kName)));
+        return object;
+    }
+
     /// Nothing stands for the count.
     using Paths = std::vector<std::optional<Path>>;
 
@@ -90,8 +107,8 @@ private:
 
     bool readsObjects() const
     {
-        return !(isCount() && m_groups.empty()) &&
-               !(std::ranges::all_of(m_groups, isName) && std::ranges::all_of(m_keys, isName));
+        return m_carriesBodies || (!(isCount() && m_groups.empty()) &&
+                                   !(std::ranges::all_of(m_groups, isName) && std::ranges::all_of(m_keys, isName)));
     }
 
     template <class Write>
@@ -123,7 +140,8 @@ private:
     {
         forEachLayer(sql, [&](const Layer& layer) {
             sql.add("SELECT ").add(m_source.alias()).add(".name AS name, ").add(m_source.alias()).add(".id AS id");
-            sql.add(numbered(", ", m_number)).add(" AS selection, 1");
+            sql.add(numbered(", ", m_number)).add(" AS selection, 1, ");
+            sql.add(m_carriesBodies ? "o.uid AS uid, o.body AS body" : "NULL AS uid, NULL AS body");
             writeKeys(sql, m_keys, "k");
             writeKeys(sql, m_groups, "g");
             m_source.write(sql, layer);
@@ -132,7 +150,7 @@ private:
 
     void writeCount(Sql& sql, std::span<const Branch> merged) const
     {
-        sql.add("SELECT '' AS name, 0 AS id").add(numbered(", ", m_number)).add(" AS selection, total");
+        sql.add("SELECT '' AS name, 0 AS id").add(numbered(", ", m_number)).add(" AS selection, total, NULL, NULL");
         for (size_t i = 0; i < m_keys.size(); ++i)
             sql.add(m_keys[i] ? ", NULL" : ", total").add(numbered(" AS k", i));
         sql.add(" FROM (SELECT sum(n) AS total FROM (");
@@ -153,7 +171,7 @@ private:
     void writeGroups(Sql& sql, std::span<const Branch> merged) const
     {
         // Beside min(), SQLite takes the plain columns from the row that has the minimum.
-        sql.add("SELECT min(name) AS name, id, selection, count(*)");
+        sql.add("SELECT min(name) AS name, id, selection, count(*), uid, body");
         for (size_t i = 0; i < m_keys.size(); ++i)
             sql.add(numbered(m_keys[i] ? ", k" : ", count(*) AS k", i));
         for (const auto& branch : merged)
@@ -167,6 +185,7 @@ private:
     size_t m_number;
     Paths m_groups;
     Paths m_keys;
+    bool m_carriesBodies;
     RowSource m_source;
 };
 
@@ -184,7 +203,7 @@ void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branch
         return;
     }
     for (size_t i = 0; i < query.directions.size(); ++i)
-        sql.add(position(kCount + 1 + i)).add(descends(i) ? " DESC, " : ", ");
+        sql.add(position(kKeys + i)).add(descends(i) ? " DESC, " : ", ");
     sql.add(position(kName)).add(", ").add(position(kSelection)).add(", ").add(position(kId));
 }
 
@@ -219,13 +238,15 @@ bool compliesWhenSaved(const View& view, std::string_view uid, std::string_view 
 
 CQueryResult select(const View& view, const CQuery& query)
 {
+    // The rows that a page skips would be read for nothing.
+    const bool isWhole = !query.limit && query.offset == 0;
     std::vector<Branch> branches;
     branches.reserve(query.selections.size());
     for (const auto& selection : query.selections)
     {
         if (selection.sortPaths.size() != query.directions.size())
             fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
-        branches.emplace_back(view, selection, branches.size());
+        branches.emplace_back(view, selection, branches.size(), isWhole);
         if (query.merged && !branches.back().mergesWith(branches.front()))
             fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
     }
@@ -241,11 +262,13 @@ CQueryResult select(const View& view, const CQuery& query)
     writeOrder(sql, query, branches);
     sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
 
+    const std::array filters{view.referenceFilter(kSaved),
+                             view.draft() ? view.referenceFilter(view.draft()->owner()) : ReferenceFilter()};
     CQueryResult result;
     for (auto rows = view.saved().connection().query(sql); rows.step();)
     {
         const size_t selection = rows.integer(kSelection);
-        result.Add(branches[selection].build(rows.integer(kId), rows.integer(kCount)), selection);
+        result.Add(branches[selection].build(rows, filters), selection);
     }
     return result;
 }

@@ -244,6 +244,34 @@ TEST_P(Queries, SortPageGroupAndUnite)
         ":1 :4");
 }
 
+TEST_P(Queries, ReadTheSameRowsWholeAndByThePage)
+{
+    // A whole result reads its rows in the statement that finds them; a page reads them once it knows them.
+    const auto rowsOf = [&](const CQuery& query) {
+        Names described;
+        auto result = client.transaction.Query(query);
+        for (CObj row; !result.IsDone();)
+        {
+            result.GetNext(row);
+            const CFieldValue& members = row.GetField("members");
+            described.push_back(
+                row.GetName() + " " + row.GetObjectUid() + " " + row.GetField("rank").ToString() + " " +
+                std::to_string(members.GetType() == EFieldValueType::Container ? members.As<CCont>().size() : 0));
+        }
+        return described;
+    };
+    for (const auto* table : {"hosts", "groups"})
+    {
+        const Names whole = rowsOf({{{table}}});
+        Names paged;
+        for (std::uint32_t offset = 0; offset < whole.size(); ++offset)
+            paged.push_back(rowsOf({{{table}}, {}, 1, offset}).at(0));
+        EXPECT_EQ(whole, paged) << table;
+    }
+    // The member that the session deleted in its draft is not read.
+    EXPECT_EQ(rowsOf({{{"groups"}}}), Names{"g " + uidOf("g") + "  2"});
+}
+
 TEST_P(Queries, RefuseWhatTheyCannotAnswer)
 {
     const std::pair<std::string, vxStatus> cases[] = {
