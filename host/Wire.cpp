@@ -10,6 +10,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace wire
@@ -167,6 +168,48 @@ bool needsPairs(const std::vector<krset::Member>& members)
     return false;
 }
 
+/// Whether the text is ASCII without a byte that JSON escapes, which most texts are: eight bytes at a time.
+bool isPlainAscii(std::string_view text)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    // The high bit of each byte that is below `n`, or that has its own high bit set.
+    const auto below = [](std::uint64_t word, std::uint8_t n) { return (word - kOnes * n) | word; };
+    const auto isPlain = [&](std::uint64_t word) {
+        return ((below(word, 0x20) | below(word ^ kOnes * '"', 1) | below(word ^ kOnes * '\\', 1)) & kHighBits) == 0;
+    };
+
+    size_t at = 0;
+    for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word)
+    {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (!isPlain(word))
+            return false;
+    }
+    std::uint64_t rest = kOnes * 'x';
+    if (at < text.size())
+        std::memcpy(&rest, text.data() + at, text.size() - at);
+    return isPlain(rest);
+}
+
+/// A writer that copies a text which needs no escape as it stands, where the plain writer looks at each byte apart.
+class JsonWriter : public rapidjson::Writer<rapidjson::StringBuffer>
+{
+public:
+    using Writer::Writer;
+
+    /// The text must be ASCII that needs no escape.
+    void plainText(std::string_view bytes)
+    {
+        Prefix(rapidjson::kStringType);
+        char* out = os_->Push(bytes.size() + 2);
+        out[0] = '"';
+        std::memcpy(out + 1, bytes.data(), bytes.size());
+        out[bytes.size() + 1] = '"';
+        EndValue(true);
+    }
+};
+
 class SetWriter
 {
 public:
@@ -227,6 +270,8 @@ public:
 private:
     void text(std::string_view bytes)
     {
+        if (isPlainAscii(bytes))
+            return m_json.plainText(bytes);
         if (!vxIsUtf8(bytes))
             return text(vxRepairUtf8(bytes));
         m_json.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
@@ -265,7 +310,7 @@ private:
 
     explicit SetWriter(rapidjson::StringBuffer& buffer) : m_json(buffer) {}
 
-    rapidjson::Writer<rapidjson::StringBuffer> m_json;
+    JsonWriter m_json;
 };
 
 } // namespace

@@ -7,8 +7,10 @@
 TEST(Wire, CarriesEveryFormOfRecordSetBothWays)
 {
     for (const char* json :
-         {R"("")", "[]", "{}", R"({"a":"x\u0000\"é\n","b":["1",[],{"c":""}]})", R"({"$name":"own","a":"1"})",
-          R"({"$members":[["a","1"],["b",[]],["a","2"]]})", R"({"$members":[["$name","a member of that name"]]})"})
+         {R"("")", "[]", "{}", R"({"a":"x\u0000\"é\n","b":["1",[],{"c":""}]})",
+          R"(["\\\t\u001F/","plain","a long plain text\\","a long plain text\"","a long text with é",""])",
+          R"({"$name":"own","a":"1"})", R"({"$members":[["a","1"],["b",[]],["a","2"]]})",
+          R"({"$members":[["$name","a member of that name"]]})"})
         EXPECT_EQ(Json::parse(json).dump(), json);
 }
 
