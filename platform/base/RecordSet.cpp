@@ -12,7 +12,55 @@ auto* findMember(Members& members, std::string_view name)
     return found == members.end() ? nullptr : &*found;
 }
 
+/// The memory of the sets that a thread freed lately, each holding the address of the next.
+struct FreeSets
+{
+    static constexpr size_t kMaxKept = 1 << 14;
+
+    void* first = nullptr;
+    size_t count = 0;
+    /// Once the thread ends, sets that go after it go back to the allocator.
+    bool isClosed = false;
+};
+
+thread_local FreeSets t_freeSets;
+
+void* takeFirst(FreeSets& sets)
+{
+    void* memory = sets.first;
+    sets.first = *static_cast<void**>(memory);
+    --sets.count;
+    return memory;
+}
+
+/// Gives the thread's kept memory back when the thread ends.
+struct FreeSetsRelease
+{
+    ~FreeSetsRelease()
+    {
+        t_freeSets.isClosed = true;
+        while (t_freeSets.first)
+            ::operator delete(takeFirst(t_freeSets));
+    }
+};
+
 } // namespace
+
+void* krset::operator new(size_t size)
+{
+    return t_freeSets.first && size == sizeof(krset) ? takeFirst(t_freeSets) : ::operator new(size);
+}
+
+void krset::operator delete(void* memory, size_t size)
+{
+    FreeSets& sets = t_freeSets;
+    if (sets.isClosed || sets.count == FreeSets::kMaxKept || size != sizeof(krset))
+        return ::operator delete(memory, size);
+    static thread_local FreeSetsRelease t_release;
+    *static_cast<void**>(memory) = sets.first;
+    sets.first = memory;
+    ++sets.count;
+}
 
 bool krset::isList() const
 {

@@ -61,6 +61,11 @@ public:
 
     void reserve(size_t members) { m_members.reserve(members); }
 
+    // A reply of many rows makes and frees sets by the thousand, more than the allocator keeps at hand: a thread
+    // keeps the memory of those it freed for the next ones, up to a bound.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
+
 private:
     friend void krset_save(krset*);
     friend void krobj_destroy(krset*);
