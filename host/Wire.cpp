@@ -4,8 +4,9 @@
 #include "base/Text.h"
 #include "base/Trace.h"
 
+// Every x86-64 has SSE2, with which the reader skips blanks and copies texts sixteen bytes at a time.
+#define RAPIDJSON_SSE2
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
 
@@ -34,8 +35,11 @@ class SetBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SetBui
 public:
     CkrsetSP build(std::string_view json)
     {
-        // The reader takes a NUL byte for the end of its input.
-        rapidjson::MemoryStream input(json.data(), json.size());
+        // The reader takes a NUL byte for the end of its input, and scans only a text that ends in one. It reads in
+        // aligned blocks of sixteen bytes, so these all lie within the copy.
+        std::string text(json);
+        text.append(16, '\0');
+        rapidjson::StringStream input(text.c_str());
         const auto result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(input, *this);
         if (result.IsError())
             throw SyntaxError(vxFormat("not JSON at byte %u: %s", result.Offset(), GetParseError_En(result.Code())));
