@@ -259,7 +259,9 @@ CQueryResult select(const View& view, const CQuery& query)
     else
         for (const auto& branch : branches)
             branch.write(sql.add(&branch == &branches.front() ? "" : " UNION ALL "), {&branch, 1});
-    writeOrder(sql, query, branches);
+    // A count is one row, which SQLite would still sort in a table of its own.
+    if (!branches.front().isCount() || (!query.merged && branches.size() > 1))
+        writeOrder(sql, query, branches);
     sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
 
     const std::array filters{view.referenceFilter(kSaved),
