@@ -144,6 +144,14 @@ bool NOVIIsPrivateView(const CkrsetSP& viewSet)
     return session && session->hasEditSession();
 }
 
+std::optional<std::uint64_t> NOVISavedStateOf(CSrvDbMgr& database, const CkrsetSP& viewSet)
+{
+    const Store& store = database.GetStore();
+    if (store.viewOf(findSession(viewSet).get()).draft())
+        return std::nullopt;
+    return store.saves();
+}
+
 std::string GetServerSessionId(const CkrsetSP& clientSet)
 {
     const auto session = findSession(clientSet);

@@ -96,6 +96,10 @@ bool NOVIDbIsGlobalLocker(const CSrvDbMgr& database, const CkrsetSP& clientSet);
 /// Whether a change record, or a client set, identifies a view with a draft of its own.
 bool NOVIIsPrivateView(const CkrsetSP& viewSet);
 
+/// How many saves the database has had, when the view that a change record identifies is its saved state; empty when
+/// the view has a draft there. Two views that give the same number read the same objects.
+std::optional<std::uint64_t> NOVISavedStateOf(CSrvDbMgr& database, const CkrsetSP& viewSet);
+
 /// The id of the client's edit session; empty for a connection without one.
 std::string GetServerSessionId(const CkrsetSP& clientSet);
 

@@ -40,8 +40,8 @@ public:
     void removePagedQueryPage(const vxzel::CZelString& a_sPagedQueryID, const vxzel::CZelString& a_sPageID) override;
     void sessionDisconnected(const CkrsetSP& a_spClientSet) override;
     bool hasLiveEntities() const override;
-    void handleNoviNotification(const CObjAudit& a_oAudit, CSrvDbMgr& a_oDatabase,
-                                const CkrsetSP& a_spChangeSet) override;
+    void handleNoviNotification(const CObjAudit& a_oAudit, CSrvDbMgr& a_oDatabase, const CkrsetSP& a_spChangeSet,
+                                CZelSharedChange& a_oShared) override;
     IZelPagedLiveQueryEntitySP getPagedQuery(const vxzel::CZelString& a_sPagedQueryID) const override;
     void addPagedQuery(const IZelQueryDefinitionSP& a_spQuery, const IZelLiveQueryNotifMsgSenderSP& a_spSender,
                        vxzel::CZelString& a_sPagedQueryID) override;
@@ -154,6 +154,8 @@ private:
     bool m_bNotListening = false;
     std::string m_sName;
     CSrvNotifyManager* m_pNotifyManager = nullptr;
+    /// While a change is handled, and only when this view may share its work.
+    CZelSharedChange* m_pShared = nullptr;
     std::uint32_t m_uListenerId = 0;
     IZelFrameworkSP m_spFramework;
 

@@ -4,6 +4,8 @@
 #include "IZelPagedLiveQueryEntity.h"
 #include "db/Notifications.h"
 
+class CZelSharedChange;
+
 /// The live entities of one view of one database. Failures are vxzel::CZelException.
 struct IZelDBNotificationManager : vxIUnknown
 {
@@ -32,8 +34,9 @@ struct IZelDBNotificationManager : vxIUnknown
     virtual bool hasLiveEntities() const = 0;
 
     /// Brings the entities up to date with one change, as the view reads by now. No request may be running.
+    /// `a_oShared` is what the other listeners of the change have worked out so far.
     virtual void handleNoviNotification(const CObjAudit& a_oAudit, CSrvDbMgr& a_oDatabase,
-                                        const CkrsetSP& a_spChangeSet) = 0;
+                                        const CkrsetSP& a_spChangeSet, CZelSharedChange& a_oShared) = 0;
 
     /// Empty unless the id is that of a paged query.
     virtual IZelPagedLiveQueryEntitySP getPagedQuery(const vxzel::CZelString& a_sPagedQueryID) const = 0;

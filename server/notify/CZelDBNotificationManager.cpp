@@ -6,6 +6,7 @@
 #include "CZelLiveQueryNotifMsgSender.h"
 #include "CZelPagedLiveQueryEntity.h"
 #include "CZelServerNotificationManager.h"
+#include "CZelSharedChange.h"
 #include "CZelUtils.h"
 #include "CZelVirtualObjectInfo.h"
 #include "IZelQueryManager.h"
@@ -190,8 +191,11 @@ bool CZelDBNotificationManager::hasLiveEntities() const
 bool CZelDBNotificationManager::complyWithQuery(const IZelQueryDefinitionSP& a_spQuery, const std::string& a_sUid,
                                                 const CkrsetSP& a_spChangeSet)
 {
-    return m_spFramework->get(&IZelFramework::getQueryManager)
-        ->complyWithQuery(a_spQuery, a_sUid, nullptr, a_spChangeSet);
+    const auto l_fTest = [&] {
+        return m_spFramework->get(&IZelFramework::getQueryManager)
+            ->complyWithQuery(a_spQuery, a_sUid, nullptr, a_spChangeSet);
+    };
+    return m_pShared ? m_pShared->complies(*a_spQuery, a_sUid, l_fTest) : l_fTest();
 }
 
 // Live objects

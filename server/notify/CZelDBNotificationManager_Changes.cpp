@@ -1,6 +1,7 @@
 #include "CZelDBNotificationManager.h"
 
 #include "CZelLiveObjectReader.h"
+#include "CZelSharedChange.h"
 #include "CZelVirtualObjectInfo.h"
 #include "IZelLiveQueryEntity.h"
 #include "IZelQueryDefinition.h"
@@ -68,7 +69,7 @@ void offerRow(IZelLiveQueryEntity& a_oQuery, CZelLiveObjectReader& a_oReader, co
 } // namespace
 
 void CZelDBNotificationManager::handleNoviNotification(const CObjAudit& a_oAudit, CSrvDbMgr& a_oDatabase,
-                                                       const CkrsetSP& a_spChangeSet)
+                                                       const CkrsetSP& a_spChangeSet, CZelSharedChange& a_oShared)
 {
     ZEL_TRACE_SCOPE(kHandleNotification);
     CChange l_oChange{a_spChangeSet};
@@ -97,6 +98,8 @@ void CZelDBNotificationManager::handleNoviNotification(const CObjAudit& a_oAudit
     l_spTransactions->dropTransaction();
     const ScopeExit l_oDrop([&] { l_spTransactions->dropTransaction(); });
     const auto l_spTransaction = l_spTransactions->createTransactionFromAdapter(l_spAdapter, "0", true);
+    m_pShared = a_oShared.forView(a_oDatabase, a_spChangeSet);
+    const ScopeExit l_oUnshare([&] { m_pShared = nullptr; });
 
     // A new object has dependents too when it is the return of one to which a draft still refers.
     _handleDependents(l_spTransaction->getNovixTransaction(), l_oChange);
@@ -201,8 +204,10 @@ void CZelDBNotificationManager::_handleNoviUpdateOrRenameNotification(novix::CTr
     ZEL_TRACE(3, "%s--> Modified UID = %s /  Main Object UID = %s", kName, a_oChange.m_sUid, a_oObject.getMainUid());
     try
     {
-        const auto [l_spReloaded, l_spInfo] =
-            CZelLiveObjectReader(*m_spFramework, m_sDBName, a_oChange.m_spChangeSet).reload(a_oObject);
+        const auto l_fRead = [&] {
+            return CZelLiveObjectReader(*m_spFramework, m_sDBName, a_oChange.m_spChangeSet).reload(a_oObject);
+        };
+        const auto [l_spReloaded, l_spInfo] = m_pShared ? m_pShared->reload(a_oObject, l_fRead) : l_fRead();
 
         // Also when the content is the same: a reference may now lead to another object with equal fields.
         if (l_spInfo->getDependentVector() != a_oObject.getDependentVector())

@@ -1,6 +1,7 @@
 #include "CZelServerNotificationManager.h"
 
 #include "CZelDBNotificationManager.h"
+#include "CZelSharedChange.h"
 #include "base/Trace.h"
 #include "db/Database.h"
 #include "framework/Sessions.h"
@@ -13,6 +14,17 @@ namespace
 /// The newest manager that exists. A full sync leaves older ones behind it, and a failed one frees its own.
 CZelServerNotificationManager* g_pServerNotificationManager = nullptr;
 T_env* KRD_ENV = nullptr;
+
+/// The work shared by the listeners of the change that was heard last, while any of its notifications waits.
+std::weak_ptr<CZelSharedChange> g_wpLastShared;
+
+std::shared_ptr<CZelSharedChange> sharedWorkOf(const CObjAuditSP& a_spAudit)
+{
+    auto l_spShared = g_wpLastShared.lock();
+    if (!l_spShared || !l_spShared->isOf(*a_spAudit))
+        g_wpLastShared = l_spShared = std::make_shared<CZelSharedChange>(a_spAudit);
+    return l_spShared;
+}
 
 constexpr char kManagerNotSet[] = "%s-->Notification Manager is not set!";
 
@@ -31,6 +43,7 @@ struct CZelServerNotificationManager::CZelDbChangeJob
     CkrsetSP m_spChangeSet;
     bool m_bPrivate;
     CZelString m_sName;
+    std::shared_ptr<CZelSharedChange> m_spShared;
 };
 
 CZelServerNotificationManager::CZelServerNotificationManager(
@@ -197,7 +210,8 @@ void CZelServerNotificationManager::ProxyDbChangeListener(const CObjAuditSP& a_s
         return ZEL_TRACE(3, "%s-->KRD_ENV is not set!", "ProxyDbChangeListener");
 
     const auto& l_oManager = *static_cast<const CZelDBNotificationManager*>(a_pContext);
-    CZelDbChangeJob l_oChange{a_spAudit, &a_oDatabase, a_spChangeSet, l_oManager.isPrivate(), l_oManager.getName()};
+    CZelDbChangeJob l_oChange{
+        a_spAudit, &a_oDatabase, a_spChangeSet, l_oManager.isPrivate(), l_oManager.getName(), sharedWorkOf(a_spAudit)};
     T_event_sched_e(KRD_ENV, 0, [l_oJob = std::move(l_oChange)] { OnEventCB(l_oJob); });
 }
 
@@ -231,7 +245,8 @@ void CZelServerNotificationManager::handleNoviNotification(const CZelDbChangeJob
         return ZEL_TRACE(1, "%s-->Notification Info: --> Could not find DB notification manager for [%s, %s, %s]",
                          kName, l_szSide, l_sDbName, a_oJob.m_sName);
 
-    l_spManager->handleNoviNotification(*a_oJob.m_spAudit, *a_oJob.m_spDatabase, a_oJob.m_spChangeSet);
+    l_spManager->handleNoviNotification(*a_oJob.m_spAudit, *a_oJob.m_spDatabase, a_oJob.m_spChangeSet,
+                                        *a_oJob.m_spShared);
     ZEL_TRACE(3, "%s--> Finished Handling novi notification for %s db %s %s", kName, l_szSide, l_sDbName,
               a_oJob.m_sName);
 }

@@ -21,6 +21,8 @@ public:
     const std::string& name() const { return m_name; }
     const COMISchemaClassMgr& classes() const { return m_classes; }
     CSrvNotifyManager& listeners() { return m_listeners; }
+    /// Grows with each change of the saved state.
+    std::uint64_t saves() const { return m_saves; }
     View viewOf(const Session* session) const;
 
     // Locks

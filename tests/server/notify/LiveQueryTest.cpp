@@ -123,6 +123,33 @@ TEST_F(LiveQueries, ShowNothingThroughADraftedReferenceWhileItsTargetIsGone)
     EXPECT_EQ(messages[1]["object"]["site"], "south");
 }
 
+TEST_F(LiveQueries, HearASaveEachAsItsOwnViewShowsIt)
+{
+    Watcher saver(daemon), first(daemon), second(daemon), drafter(daemon);
+    const Json parent = saver.addHost("parent", R"({"site":"north"})");
+    const Json child = saver.addHost("child").with("parent", parent["@uid"]);
+    saver.update(child);
+    saver.save();
+    for (Watcher* watcher : {&first, &second, &drafter})
+        watcher->watch(R"(SELECT name, rank:int, @parent\site FROM hosts WHERE @parent\site = 'north')");
+    drafter.update(parent.with("site", "east"));
+    EXPECT_THAT(drafter.takeSummary(), ElementsAre("object_delete"));
+
+    saver.update(child.with("rank", 7));
+    saver.save();
+    EXPECT_THAT(drafter.takeSummary(), IsEmpty());
+    const auto heardFirst = first.takeNotifications();
+    const auto heardSecond = second.takeNotifications();
+    ASSERT_EQ(heardFirst.size(), 1u);
+    ASSERT_EQ(heardSecond.size(), 1u);
+    const Json row = heardFirst[0]["object"];
+    EXPECT_EQ(row["rank"], "7");
+    EXPECT_EQ(row["site"], "north");
+    // Each session names the row by a live object of its own.
+    EXPECT_NE(row["@live_id"], heardSecond[0]["object"]["@live_id"]);
+    EXPECT_EQ(row.with("@live_id", heardSecond[0]["object"]["@live_id"]), heardSecond[0]["object"]);
+}
+
 TEST_F(LiveQueries, LoseARowThatLeavesThemAsItStopsFittingItsColumns)
 {
     Watcher client(daemon);
