@@ -141,6 +141,14 @@ public:
         rulebases();
     }
 
+    /// The row of one save that many watchers hear, after the load that it needs.
+    void runWatchers()
+    {
+        printHeader();
+        load();
+        watchers();
+    }
+
 private:
     static void printHeader()
     {
@@ -346,7 +354,7 @@ private:
     Workload::Rulebase m_largeRulebase, m_smallRulebase;
 };
 
-void run(const Scale& scale, bool quick)
+void run(const Scale& scale, bool quick, void (Benchmark::*rows)() = &Benchmark::run)
 {
     std::string missing;
     // The watchers' connections and the bench's own; PostgreSQL's default allows 100.
@@ -356,7 +364,7 @@ void run(const Scale& scale, bool quick)
                                  " (./run.sh bench installs it)");
     if (!peer)
         std::printf("PostgreSQL is left out: %s.\n\n", missing.c_str());
-    Benchmark(scale, std::move(peer)).run();
+    (Benchmark(scale, std::move(peer)).*rows)();
 }
 
 } // namespace
@@ -366,14 +374,18 @@ int main(int argc, char** argv)
     const std::string_view option = argc == 2 ? argv[1] : "";
     const bool quick = option == "--quick";
     const bool rulebasesOnly = option == "--rulebases";
-    if (argc > 2 || (argc == 2 && !quick && !rulebasesOnly))
+    const bool watchersOnly = option == "--watchers";
+    if (argc > 2 || (argc == 2 && !quick && !rulebasesOnly && !watchersOnly))
     {
-        std::fprintf(stderr, "usage: zelbench [--quick | --rulebases]\n");
+        std::fprintf(stderr, "usage: zelbench [--quick | --rulebases | --watchers]\n");
         return EXIT_FAILURE;
     }
     // The rulebase rows are judged against the daemon's own times, and so need no PostgreSQL.
     const auto bench = [&] {
-        rulebasesOnly ? Benchmark(kFull, nullptr).runRulebases() : run(quick ? kQuick : kFull, quick);
+        if (rulebasesOnly)
+            Benchmark(kFull, nullptr).runRulebases();
+        else
+            run(quick ? kQuick : kFull, quick, watchersOnly ? &Benchmark::runWatchers : &Benchmark::run);
     };
     return vxFailed(vxGuard("zelbench", bench)) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
