@@ -150,6 +150,22 @@ TEST_F(LiveQueries, HearASaveEachAsItsOwnViewShowsIt)
     EXPECT_EQ(row.with("@live_id", heardSecond[0]["object"]["@live_id"]), heardSecond[0]["object"]);
 }
 
+TEST_F(LiveQueries, JudgeASavedRowEachByItsOwnCondition)
+{
+    Watcher saver(daemon), north(daemon), notSouth(daemon), northRanks(daemon);
+    const Json host = saver.addHost("web1", R"({"site":"north","rank":1})");
+    saver.save();
+    north.watch("SELECT name FROM hosts WHERE site = 'north'");
+    notSouth.watch("SELECT name, site FROM hosts WHERE site <> 'south'");
+    northRanks.watch(kNorth);
+
+    saver.update(host.with("site", "east"));
+    saver.save();
+    EXPECT_THAT(north.takeSummary(), ElementsAre("object_delete"));
+    EXPECT_THAT(notSouth.takeSummary(), ElementsAre("object_update web1"));
+    EXPECT_THAT(northRanks.takeSummary(), ElementsAre("object_delete"));
+}
+
 TEST_F(LiveQueries, LoseARowThatLeavesThemAsItStopsFittingItsColumns)
 {
     Watcher client(daemon);
