@@ -3,6 +3,7 @@
 #include "IZelLiveEntity.h"
 
 #include <compare>
+#include <utility>
 
 /// The identity of a live object or a live query: requests that give the same key share one entity.
 class CZelLiveObjectKey
@@ -24,23 +25,36 @@ public:
     CZelLiveObjectKey(const CZelLiveObjectKey&) = default;
     CZelLiveObjectKey& operator=(const CZelLiveObjectKey&) = default;
 
-    const vxzel::CZelString& getText() const { return m_spText->m_sText; }
+    vxzel::CZelString getText() const;
 
     friend bool operator==(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
     {
-        return a_oLeft.getText() == a_oRight.getText();
+        return a_oLeft.m_spBody == a_oRight.m_spBody || a_oLeft.compare(a_oRight) == 0;
     }
-    friend auto operator<=>(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
+    friend std::strong_ordering operator<=>(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
     {
-        return a_oLeft.getText() <=> a_oRight.getText();
+        return a_oLeft.compare(a_oRight);
     }
 
 private:
-    /// A live row's key stands in several tables at once, and a dynamic one is long: its copies share one text.
-    struct CText final : vxatlCComObjectRootEx<>
+    /// What the keys of the rows of one class or result set have in common, around the UID: one text, held once.
+    struct CFrame;
+
+    /// A live row's key stands in several tables at once: its copies share one body.
+    struct CBody final : vxatlCComObjectRootEx<>
     {
-        vxzel::CZelString m_sText;
+        CBody(vxatlCComPtr<CFrame> a_spFrame, vxzel::CZelString a_sMiddle);
+        ~CBody() override;
+
+        /// Null for a key that is all middle.
+        vxatlCComPtr<CFrame> m_spFrame;
+        vxzel::CZelString m_sMiddle;
     };
 
-    vxatlCComPtr<CText> m_spText;
+    /// The text is the head of the frame (its first `second` characters), the middle, and the rest of the frame.
+    CZelLiveObjectKey(std::pair<vxzel::CZelString, size_t> a_oFrame, vxzel::CZelString a_sMiddle);
+
+    std::strong_ordering compare(const CZelLiveObjectKey& a_oOther) const;
+
+    vxatlCComPtr<CBody> m_spBody;
 };

@@ -5,6 +5,9 @@
 #include "CZelVirtualObjectInfo.h"
 #include "base/Trace.h"
 
+#include <array>
+#include <unordered_map>
+
 using vxzel::CZelSchemaAttributes;
 using vxzel::CZelString;
 
@@ -13,18 +16,20 @@ namespace
 
 constexpr char kSeparator = '_';
 
-CZelString makeObjectText(const CZelVirtualObjectInfo& a_oObject, const IZelQueryDefinition* a_pQuery,
-                          const char* a_szWithoutResultSet)
+/// The frame of an object's key, and the length of its head: the UID stands between the head and the tail.
+std::pair<CZelString, size_t> makeObjectFrame(const CZelVirtualObjectInfo& a_oObject,
+                                              const IZelQueryDefinition* a_pQuery, const char* a_szWithoutResultSet)
 {
     if (!CZelSchemaAttributes::isDynamicSchemaName(a_oObject.getClassName()))
-        return a_oObject.getMainUid() + kSeparator + a_oObject.getClassName();
+        return {kSeparator + a_oObject.getClassName(), 0};
     if (!a_oObject.hasResultSet() && !a_pQuery)
         throw vxzel::CZelException(vxzel::EZelExceptionCode::IllegalLiveObjectKey, {}, a_szWithoutResultSet);
 
-    auto l_sText = CZelString(CZelSchemaAttributes::DYNAMIC_PREFIX) + kSeparator + a_oObject.getMainUid();
+    auto l_sFrame = CZelString(CZelSchemaAttributes::DYNAMIC_PREFIX) + kSeparator;
+    const size_t l_uHead = l_sFrame.size();
     for (const auto& l_oElement : a_oObject.hasResultSet() ? a_oObject.getResultSet() : a_pQuery->getResultSet())
-        (l_sText += kSeparator) += l_oElement.serialize();
-    return l_sText;
+        (l_sFrame += kSeparator) += l_oElement.serialize();
+    return {std::move(l_sFrame), l_uHead};
 }
 
 /// What decides on the rows of one SELECT or union, and is no part of the definition's own key.
@@ -82,24 +87,137 @@ CZelString makeQueryText(const IZelQueryDefinition& a_oQuery)
 
 } // namespace
 
+struct CZelLiveObjectKey::CFrame final : vxatlCComObjectRootEx<>
+{
+    CFrame(CZelString a_sText, size_t a_uHead) : m_sText(std::move(a_sText)), m_uHead(a_uHead)
+    {
+        m_sText.shrink_to_fit();
+    }
+    ~CFrame() override
+    {
+        if (const auto l_itFrame = getFrames().find(m_sText);
+            l_itFrame != getFrames().end() && l_itFrame->second == this)
+            getFrames().erase(l_itFrame);
+    }
+
+    std::string_view getHead() const { return std::string_view(m_sText).substr(0, m_uHead); }
+    std::string_view getTail() const { return std::string_view(m_sText).substr(m_uHead); }
+
+    /// The frames in use, by their texts. Never destroyed, so that a key may outlive the others at exit.
+    static std::unordered_map<std::string_view, CFrame*>& getFrames()
+    {
+        static auto& s_moFrames = *new std::unordered_map<std::string_view, CFrame*>();
+        return s_moFrames;
+    }
+
+    CZelString m_sText;
+    size_t m_uHead;
+};
+
+CZelLiveObjectKey::CBody::CBody(vxatlCComPtr<CFrame> a_spFrame, CZelString a_sMiddle)
+    : m_spFrame(std::move(a_spFrame)), m_sMiddle(std::move(a_sMiddle))
+{
+    // The text was grown piece by piece, and lives as long as the row.
+    m_sMiddle.shrink_to_fit();
+}
+
+CZelLiveObjectKey::CBody::~CBody() = default;
+
 CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject)
-    : CZelLiveObjectKey(makeObjectText(a_oObject, nullptr,
-                                       "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal constructor for Live Dynamic "
-                                       "Object"))
+    : CZelLiveObjectKey(makeObjectFrame(a_oObject, nullptr,
+                                        "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal constructor for "
+                                        "Live Dynamic Object"),
+                        a_oObject.getMainUid())
 {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject, const IZelQueryDefinition* a_pQuery)
-    : CZelLiveObjectKey(makeObjectText(a_oObject, a_pQuery,
-                                       "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal use of constructor for Live "
-                                       "Dynamic Object, Query Def is NULL"))
+    : CZelLiveObjectKey(makeObjectFrame(a_oObject, a_pQuery,
+                                        "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal use of "
+                                        "constructor for Live Dynamic Object, Query Def is NULL"),
+                        a_oObject.getMainUid())
 {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery) : CZelLiveObjectKey(makeQueryText(a_oQuery))
 {}
 
-CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_spText(vxMake<CText>())
+CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_spBody(vxMake<CBody>(nullptr, std::move(a_sText))) {}
+
+CZelLiveObjectKey::CZelLiveObjectKey(std::pair<CZelString, size_t> a_oFrame, CZelString a_sMiddle)
 {
-    // The text was grown piece by piece, and lives as long as the row.
-    a_sText.shrink_to_fit();
-    m_spText->m_sText = std::move(a_sText);
+    auto& l_moFrames = CFrame::getFrames();
+    vxatlCComPtr<CFrame> l_spFrame;
+    const auto l_itFrame = l_moFrames.find(a_oFrame.first);
+    // A class of that very name may stand where a result set stood in another frame: only the same head shares.
+    if (l_itFrame != l_moFrames.end() && l_itFrame->second->m_uHead == a_oFrame.second)
+        l_spFrame = l_itFrame->second;
+    else
+    {
+        l_spFrame = vxMake<CFrame>(std::move(a_oFrame.first), a_oFrame.second);
+        if (l_itFrame == l_moFrames.end())
+            l_moFrames.emplace(l_spFrame->m_sText, l_spFrame.get());
+    }
+    m_spBody = vxMake<CBody>(std::move(l_spFrame), std::move(a_sMiddle));
+}
+
+CZelString CZelLiveObjectKey::getText() const
+{
+    const auto& l_oBody = *m_spBody;
+    if (!l_oBody.m_spFrame)
+        return l_oBody.m_sMiddle;
+    return CZelString(l_oBody.m_spFrame->getHead()) + l_oBody.m_sMiddle + CZelString(l_oBody.m_spFrame->getTail());
+}
+
+namespace
+{
+
+/// A key's text in the pieces that it is kept in, read character by character across them.
+class CPieces
+{
+public:
+    CPieces(std::string_view a_sHead, std::string_view a_sMiddle, std::string_view a_sTail)
+        : m_aPieces{a_sHead, a_sMiddle, a_sTail}
+    {
+        _skipEmpty();
+    }
+
+    bool done() const { return m_uPiece == m_aPieces.size(); }
+    std::string_view rest() const { return m_aPieces[m_uPiece]; }
+
+    void advance(size_t a_uCount)
+    {
+        m_aPieces[m_uPiece].remove_prefix(a_uCount);
+        _skipEmpty();
+    }
+
+private:
+    void _skipEmpty()
+    {
+        while (!done() && m_aPieces[m_uPiece].empty())
+            ++m_uPiece;
+    }
+
+    std::array<std::string_view, 3> m_aPieces;
+    size_t m_uPiece = 0;
+};
+
+} // namespace
+
+std::strong_ordering CZelLiveObjectKey::compare(const CZelLiveObjectKey& a_oOther) const
+{
+    const auto l_fPieces = [](const CBody& a_oBody) {
+        return a_oBody.m_spFrame
+                   ? CPieces(a_oBody.m_spFrame->getHead(), a_oBody.m_sMiddle, a_oBody.m_spFrame->getTail())
+                   : CPieces({}, a_oBody.m_sMiddle, {});
+    };
+    CPieces l_oLeft = l_fPieces(*m_spBody);
+    CPieces l_oRight = l_fPieces(*a_oOther.m_spBody);
+    while (!l_oLeft.done() && !l_oRight.done())
+    {
+        const size_t l_uCount = std::min(l_oLeft.rest().size(), l_oRight.rest().size());
+        if (const int l_iOrder = l_oLeft.rest().substr(0, l_uCount).compare(l_oRight.rest().substr(0, l_uCount)))
+            return l_iOrder <=> 0;
+        l_oLeft.advance(l_uCount);
+        l_oRight.advance(l_uCount);
+    }
+    return !l_oLeft.done() <=> !l_oRight.done();
 }
