@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CZelSharedText.h"
 #include "IZelLiveEntity.h"
 
 #include <compare>
@@ -37,21 +38,23 @@ public:
     }
 
 private:
-    /// What the keys of the rows of one class or result set have in common, around the UID: one text, held once.
-    struct CFrame;
-
-    /// A live row's key stands in several tables at once: its copies share one body.
+    /// A live row's key stands in several tables at once: its copies share one body. Its text is the head of the
+    /// frame, the middle, and the tail of the frame. What the keys of the rows of one class or result set have around
+    /// the UID, their frame, is held once for all of them.
     struct CBody final : vxatlCComObjectRootEx<>
     {
-        CBody(vxatlCComPtr<CFrame> a_spFrame, vxzel::CZelString a_sMiddle);
+        CBody(std::string_view a_sHead, std::string_view a_sTail, vxzel::CZelString a_sMiddle);
         ~CBody() override;
 
-        /// Null for a key that is all middle.
-        vxatlCComPtr<CFrame> m_spFrame;
+        std::string_view getHead() const;
+        std::string_view getTail() const;
+
+        /// Empty, or the length of the head as one character, the head and the tail.
+        CZelSharedText m_oFrame;
         vxzel::CZelString m_sMiddle;
     };
 
-    /// The text is the head of the frame (its first `second` characters), the middle, and the rest of the frame.
+    /// The frame, and the length of its head.
     CZelLiveObjectKey(std::pair<vxzel::CZelString, size_t> a_oFrame, vxzel::CZelString a_sMiddle);
 
     std::strong_ordering compare(const CZelLiveObjectKey& a_oOther) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CZelSharedText.h"
 #include "framework/Object.h"
 
 class CZelResultSetElement;
@@ -25,22 +26,22 @@ public:
     };
 
     CZelVirtualObjectInfo();
-    CZelVirtualObjectInfo(std::string a_sDbName, vxzel::CZelString a_sClassName);
-    CZelVirtualObjectInfo(MainUid a_oMainUid, vxzel::CZelString a_sClassName);
+    CZelVirtualObjectInfo(std::string_view a_sDbName, std::string_view a_sClassName);
+    CZelVirtualObjectInfo(MainUid a_oMainUid, std::string_view a_sClassName);
     CZelVirtualObjectInfo(const CZelVirtualObjectInfo&);
     CZelVirtualObjectInfo& operator=(const CZelVirtualObjectInfo&);
     ~CZelVirtualObjectInfo() override;
 
-    void init(vxzel::CZelString a_sMainUid, vxzel::CZelString a_sClassName);
+    void init(vxzel::CZelString a_sMainUid, std::string_view a_sClassName);
 
     const vxzel::CZelString& getMainUid() const { return m_sMainUid; }
     void setMainUid(vxzel::CZelString a_sMainUid) { m_sMainUid = std::move(a_sMainUid); }
 
-    const vxzel::CZelString& getClassName() const { return m_sClassName; }
-    void setClassName(vxzel::CZelString a_sClassName) { m_sClassName = std::move(a_sClassName); }
+    const vxzel::CZelString& getClassName() const { return m_oClassName.get(); }
+    void setClassName(std::string_view a_sClassName) { m_oClassName = CZelSharedText(a_sClassName); }
 
-    const std::string& getDbName() const { return m_sDbName; }
-    void setDbName(std::string a_sDbName) { m_sDbName = std::move(a_sDbName); }
+    const std::string& getDbName() const { return m_oDbName.get(); }
+    void setDbName(std::string_view a_sDbName) { m_oDbName = CZelSharedText(a_sDbName); }
 
     const std::string& getMD5() const { return m_sMD5; }
     void setMD5(std::string a_sMD5) { m_sMD5 = std::move(a_sMD5); }
@@ -71,10 +72,11 @@ public:
 
 private:
     vxzel::CZelString m_sMainUid;
-    vxzel::CZelString m_sClassName;
+    // The rows of one query are of one class, and in one database.
+    CZelSharedText m_oClassName;
     std::vector<std::string> m_vDependents;
     std::string m_sMD5;
-    std::string m_sDbName;
+    CZelSharedText m_oDbName;
     vxatlCComPtr<IZelVirtualObjectListener> m_spListener;
     std::vector<CZelResultSetElement> m_vResultSet;
 };

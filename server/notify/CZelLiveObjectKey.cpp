@@ -6,7 +6,6 @@
 #include "base/Trace.h"
 
 #include <array>
-#include <unordered_map>
 
 using vxzel::CZelSchemaAttributes;
 using vxzel::CZelString;
@@ -87,38 +86,26 @@ CZelString makeQueryText(const IZelQueryDefinition& a_oQuery)
 
 } // namespace
 
-struct CZelLiveObjectKey::CFrame final : vxatlCComObjectRootEx<>
-{
-    CFrame(CZelString a_sText, size_t a_uHead) : m_sText(std::move(a_sText)), m_uHead(a_uHead)
-    {
-        m_sText.shrink_to_fit();
-    }
-    ~CFrame() override
-    {
-        if (const auto l_itFrame = getFrames().find(m_sText);
-            l_itFrame != getFrames().end() && l_itFrame->second == this)
-            getFrames().erase(l_itFrame);
-    }
-
-    std::string_view getHead() const { return std::string_view(m_sText).substr(0, m_uHead); }
-    std::string_view getTail() const { return std::string_view(m_sText).substr(m_uHead); }
-
-    /// The frames in use, by their texts. Never destroyed, so that a key may outlive the others at exit.
-    static std::unordered_map<std::string_view, CFrame*>& getFrames()
-    {
-        static auto& s_moFrames = *new std::unordered_map<std::string_view, CFrame*>();
-        return s_moFrames;
-    }
-
-    CZelString m_sText;
-    size_t m_uHead;
-};
-
-CZelLiveObjectKey::CBody::CBody(vxatlCComPtr<CFrame> a_spFrame, CZelString a_sMiddle)
-    : m_spFrame(std::move(a_spFrame)), m_sMiddle(std::move(a_sMiddle))
+CZelLiveObjectKey::CBody::CBody(std::string_view a_sHead, std::string_view a_sTail, CZelString a_sMiddle)
+    : m_oFrame(a_sHead.empty() && a_sTail.empty()
+                   ? CZelString()
+                   : CZelString(1, static_cast<char>(a_sHead.size())).append(a_sHead).append(a_sTail)),
+      m_sMiddle(std::move(a_sMiddle))
 {
     // The text was grown piece by piece, and lives as long as the row.
     m_sMiddle.shrink_to_fit();
+}
+
+std::string_view CZelLiveObjectKey::CBody::getHead() const
+{
+    const std::string_view l_sFrame = m_oFrame.get();
+    return l_sFrame.empty() ? l_sFrame : l_sFrame.substr(1, static_cast<unsigned char>(l_sFrame[0]));
+}
+
+std::string_view CZelLiveObjectKey::CBody::getTail() const
+{
+    const std::string_view l_sFrame = m_oFrame.get();
+    return l_sFrame.empty() ? l_sFrame : l_sFrame.substr(1 + static_cast<unsigned char>(l_sFrame[0]));
 }
 
 CZelLiveObjectKey::CBody::~CBody() = default;
@@ -140,31 +127,16 @@ CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject, con
 CZelLiveObjectKey::CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery) : CZelLiveObjectKey(makeQueryText(a_oQuery))
 {}
 
-CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_spBody(vxMake<CBody>(nullptr, std::move(a_sText))) {}
+CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_spBody(vxMake<CBody>("", "", std::move(a_sText))) {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(std::pair<CZelString, size_t> a_oFrame, CZelString a_sMiddle)
-{
-    auto& l_moFrames = CFrame::getFrames();
-    vxatlCComPtr<CFrame> l_spFrame;
-    const auto l_itFrame = l_moFrames.find(a_oFrame.first);
-    // A class of that very name may stand where a result set stood in another frame: only the same head shares.
-    if (l_itFrame != l_moFrames.end() && l_itFrame->second->m_uHead == a_oFrame.second)
-        l_spFrame = l_itFrame->second;
-    else
-    {
-        l_spFrame = vxMake<CFrame>(std::move(a_oFrame.first), a_oFrame.second);
-        if (l_itFrame == l_moFrames.end())
-            l_moFrames.emplace(l_spFrame->m_sText, l_spFrame.get());
-    }
-    m_spBody = vxMake<CBody>(std::move(l_spFrame), std::move(a_sMiddle));
-}
+    : m_spBody(vxMake<CBody>(std::string_view(a_oFrame.first).substr(0, a_oFrame.second),
+                             std::string_view(a_oFrame.first).substr(a_oFrame.second), std::move(a_sMiddle)))
+{}
 
 CZelString CZelLiveObjectKey::getText() const
 {
-    const auto& l_oBody = *m_spBody;
-    if (!l_oBody.m_spFrame)
-        return l_oBody.m_sMiddle;
-    return CZelString(l_oBody.m_spFrame->getHead()) + l_oBody.m_sMiddle + CZelString(l_oBody.m_spFrame->getTail());
+    return CZelString(m_spBody->getHead()).append(m_spBody->m_sMiddle).append(m_spBody->getTail());
 }
 
 namespace
@@ -205,9 +177,7 @@ private:
 std::strong_ordering CZelLiveObjectKey::compare(const CZelLiveObjectKey& a_oOther) const
 {
     const auto l_fPieces = [](const CBody& a_oBody) {
-        return a_oBody.m_spFrame
-                   ? CPieces(a_oBody.m_spFrame->getHead(), a_oBody.m_sMiddle, a_oBody.m_spFrame->getTail())
-                   : CPieces({}, a_oBody.m_sMiddle, {});
+        return CPieces(a_oBody.getHead(), a_oBody.m_sMiddle, a_oBody.getTail());
     };
     CPieces l_oLeft = l_fPieces(*m_spBody);
     CPieces l_oRight = l_fPieces(*a_oOther.m_spBody);

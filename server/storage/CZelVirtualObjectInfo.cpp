@@ -11,18 +11,18 @@ CZelVirtualObjectInfo::CZelVirtualObjectInfo(const CZelVirtualObjectInfo&) = def
 CZelVirtualObjectInfo& CZelVirtualObjectInfo::operator=(const CZelVirtualObjectInfo&) = default;
 CZelVirtualObjectInfo::~CZelVirtualObjectInfo() = default;
 
-CZelVirtualObjectInfo::CZelVirtualObjectInfo(std::string a_sDbName, vxzel::CZelString a_sClassName)
-    : m_sClassName(std::move(a_sClassName)), m_sDbName(std::move(a_sDbName))
+CZelVirtualObjectInfo::CZelVirtualObjectInfo(std::string_view a_sDbName, std::string_view a_sClassName)
+    : m_oClassName(a_sClassName), m_oDbName(a_sDbName)
 {}
 
-CZelVirtualObjectInfo::CZelVirtualObjectInfo(MainUid a_oMainUid, vxzel::CZelString a_sClassName)
-    : m_sMainUid(std::move(a_oMainUid.text)), m_sClassName(std::move(a_sClassName))
+CZelVirtualObjectInfo::CZelVirtualObjectInfo(MainUid a_oMainUid, std::string_view a_sClassName)
+    : m_sMainUid(std::move(a_oMainUid.text)), m_oClassName(a_sClassName)
 {}
 
-void CZelVirtualObjectInfo::init(vxzel::CZelString a_sMainUid, vxzel::CZelString a_sClassName)
+void CZelVirtualObjectInfo::init(vxzel::CZelString a_sMainUid, std::string_view a_sClassName)
 {
     m_sMainUid = std::move(a_sMainUid);
-    m_sClassName = std::move(a_sClassName);
+    m_oClassName = CZelSharedText(a_sClassName);
 }
 
 bool CZelVirtualObjectInfo::hasResultSet() const

@@ -1,0 +1,25 @@
+#include "CZelSharedText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(SharedTexts, EqualTextsShareOneCopyThatLivesAsLongAsOneOfThem)
+{
+    std::optional<CZelSharedText> first(std::in_place, "host");
+    const CZelSharedText second(std::string("ho") + "st");
+    const CZelSharedText other("hosts");
+    EXPECT_EQ(&first->get(), &second.get());
+    EXPECT_NE(&first->get(), &other.get());
+
+    first.reset();
+    EXPECT_EQ(second.get(), "host");
+    // The copy that stays is found again.
+    EXPECT_EQ(&CZelSharedText("host").get(), &second.get());
+
+    CZelSharedText assigned = other;
+    EXPECT_EQ(assigned.get(), "hosts");
+    assigned = CZelSharedText();
+    EXPECT_EQ(assigned.get(), "");
+    EXPECT_EQ(other.get(), "hosts");
+}
