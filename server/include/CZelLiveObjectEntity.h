@@ -16,6 +16,8 @@ public:
     ~CZelLiveObjectEntity() override;
 
     const CZelVirtualObjectInfoSP& getVirtualObjectInfo() const override { return m_spObject; }
+    /// Throws for every UID: an object that shows fields of another is read again as a whole when that one changes, so
+    /// a live object holds no dereferenced objects of its own.
     const vxzel::CZelString& getDerefFieldPath(const vxzel::CZelString& a_sUid) const override;
 
     void registerListener(const vxzel::CZelString& a_sKey, const IZelLiveObjectListenerSP& a_spListener) override;
@@ -36,8 +38,6 @@ private:
     friend class CZelVirtualObjectListener;
 
     CZelVirtualObjectInfoSP m_spObject;
-    /// Nothing fills it: an object that shows fields of another is read again as a whole when that one changes.
-    std::map<vxzel::CZelString, CZelVirtualObjectInfoSP> m_moFieldPath2DerefObject;
     CZelLiveObjectListeners m_oListeners;
     IZelVirtualObjectListenerSP m_spOwnListener;
     /// Null once retired.

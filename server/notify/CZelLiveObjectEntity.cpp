@@ -38,9 +38,6 @@ void CZelLiveObjectEntity::retire()
 
 const CZelString& CZelLiveObjectEntity::getDerefFieldPath(const CZelString& a_sUid) const
 {
-    for (const auto& [l_sPath, l_spObject] : m_moFieldPath2DerefObject)
-        if (l_spObject->getMainUid() == a_sUid)
-            return l_sPath;
     throw vxzel::CZelException(
         vxzel::EZelExceptionCode::EntryNotFound, {},
         vxFormat("%s::getDerefFieldPath --> could not find object uid %sin dereferenced objects", kClass, a_sUid));
