@@ -3,6 +3,8 @@
 #include "CZelSharedText.h"
 #include "framework/Object.h"
 
+#include <array>
+
 class CZelResultSetElement;
 class CZelVirtualObjectInfo;
 struct IZelVirtualObjectListener;
@@ -43,8 +45,8 @@ public:
     const std::string& getDbName() const { return m_oDbName.get(); }
     void setDbName(std::string_view a_sDbName) { m_oDbName = CZelSharedText(a_sDbName); }
 
-    const std::string& getMD5() const { return m_sMD5; }
-    void setMD5(std::string a_sMD5) { m_sMD5 = std::move(a_sMD5); }
+    std::string getMD5() const;
+    void setMD5(std::string_view a_sMD5);
 
     /// The other objects whose fields were copied into this one, in the order added. A UID may repeat.
     const std::vector<std::string>& getDependentVector() const { return m_vDependents; }
@@ -75,7 +77,10 @@ private:
     // The rows of one query are of one class, and in one database.
     CZelSharedText m_oClassName;
     std::vector<std::string> m_vDependents;
-    std::string m_sMD5;
+    // A digest in lower-case hexadecimal, as the server makes them, is kept as its bytes; any other text as it is.
+    std::array<unsigned char, 16> m_aMD5{};
+    bool m_bMD5IsHex = false;
+    CZelSharedText m_oMD5Text;
     CZelSharedText m_oDbName;
     vxatlCComPtr<IZelVirtualObjectListener> m_spListener;
     std::vector<CZelResultSetElement> m_vResultSet;

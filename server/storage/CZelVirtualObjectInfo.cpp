@@ -4,6 +4,8 @@
 #include "IZelVirtualObjectListener.h"
 #include "vxzel_internal_utils.h"
 
+#include <algorithm>
+
 using vxzel::EZelExceptionCode;
 
 CZelVirtualObjectInfo::CZelVirtualObjectInfo() = default;
@@ -23,6 +25,37 @@ void CZelVirtualObjectInfo::init(vxzel::CZelString a_sMainUid, std::string_view 
 {
     m_sMainUid = std::move(a_sMainUid);
     m_oClassName = CZelSharedText(a_sClassName);
+}
+
+namespace
+{
+constexpr char kHexDigits[] = "0123456789abcdef";
+}
+
+std::string CZelVirtualObjectInfo::getMD5() const
+{
+    if (!m_bMD5IsHex)
+        return m_oMD5Text.get();
+    std::string l_sText;
+    l_sText.reserve(2 * m_aMD5.size());
+    for (const unsigned char l_cByte : m_aMD5)
+        (l_sText += kHexDigits[l_cByte >> 4]) += kHexDigits[l_cByte & 15];
+    return l_sText;
+}
+
+void CZelVirtualObjectInfo::setMD5(std::string_view a_sMD5)
+{
+    const auto l_fDigit = [](char a_cDigit) -> int {
+        const char* const l_pDigit = std::char_traits<char>::find(kHexDigits, 16, a_cDigit);
+        return l_pDigit ? static_cast<int>(l_pDigit - kHexDigits) : -1;
+    };
+    m_bMD5IsHex = a_sMD5.size() == 2 * m_aMD5.size() &&
+                  std::ranges::all_of(a_sMD5, [&](char a_cDigit) { return l_fDigit(a_cDigit) >= 0; });
+    m_oMD5Text = CZelSharedText(m_bMD5IsHex ? std::string_view() : a_sMD5);
+    if (m_bMD5IsHex)
+        for (size_t l_uByte = 0; l_uByte < m_aMD5.size(); ++l_uByte)
+            m_aMD5[l_uByte] =
+                static_cast<unsigned char>(l_fDigit(a_sMD5[2 * l_uByte]) << 4 | l_fDigit(a_sMD5[2 * l_uByte + 1]));
 }
 
 bool CZelVirtualObjectInfo::hasResultSet() const
@@ -78,7 +111,9 @@ void CZelVirtualObjectInfo::_update(novix::CTransaction& a_oTransaction, const v
                                     const CZelVirtualObjectInfoSP& a_spReloaded, CZelDropList& a_vDropList,
                                     const CkrsetSP& a_spChange)
 {
-    m_sMD5 = a_spReloaded->m_sMD5;
+    m_aMD5 = a_spReloaded->m_aMD5;
+    m_bMD5IsHex = a_spReloaded->m_bMD5IsHex;
+    m_oMD5Text = a_spReloaded->m_oMD5Text;
     m_sMainUid = a_spReloaded->m_sMainUid;
     m_vDependents = a_spReloaded->m_vDependents;
 

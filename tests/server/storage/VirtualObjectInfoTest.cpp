@@ -1,6 +1,7 @@
 #include "CZelVirtualObjectInfo.h"
 
 #include "IZelVirtualObjectListener.h"
+#include "base/Md5.h"
 
 #include <gmock/gmock.h>
 
@@ -57,4 +58,24 @@ TEST(VirtualObjectInfo, TellsItsOneListenerWhoMayLeaveMeanwhile)
     EXPECT_THAT(calls, ElementsAre("verified", "updated to digest", "deleted uid of host"));
     EXPECT_THAT(info.getDependentVector(), ElementsAre("new"));
     EXPECT_THROW(info.unregisterListener(nullptr), vxzel::CZelException);
+}
+
+TEST(VirtualObjectInfo, KeepsEveryDigestTextAsItWasGiven)
+{
+    const std::string digest = vx_md5_sig_create("host");
+    for (const std::string& text : {digest, digest.substr(1), digest + "0", std::string(32, 'F'), std::string(32, 'g'),
+                                    std::string("digest"), std::string()})
+    {
+        CZelVirtualObjectInfo info;
+        info.setMD5(digest);
+        info.setMD5(text);
+        EXPECT_EQ(info.getMD5(), text);
+        EXPECT_EQ(CZelVirtualObjectInfo(info).getMD5(), text);
+
+        CZelVirtualObjectInfo updated;
+        novix::CTransaction transaction;
+        CZelDropList calls;
+        updated._update(transaction, {}, vxMake<CZelVirtualObjectInfo>(info), calls, {});
+        EXPECT_EQ(updated.getMD5(), text);
+    }
 }
