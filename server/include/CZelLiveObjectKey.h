@@ -43,7 +43,7 @@ private:
     /// the UID, their frame, is held once for all of them.
     struct CBody final : vxatlCComObjectRootEx<>
     {
-        CBody(std::string_view a_sHead, std::string_view a_sTail, vxzel::CZelString a_sMiddle);
+        CBody(std::string_view a_sHead, std::string_view a_sTail, CZelSharedText a_oMiddle);
         ~CBody() override;
 
         std::string_view getHead() const;
@@ -51,11 +51,12 @@ private:
 
         /// Empty, or the length of the head as one character, the head and the tail.
         CZelSharedText m_oFrame;
-        vxzel::CZelString m_sMiddle;
+        /// An object's UID, as its virtual object holds it. A key made from a text is all middle.
+        CZelSharedText m_oMiddle;
     };
 
     /// The frame, and the length of its head.
-    CZelLiveObjectKey(std::pair<vxzel::CZelString, size_t> a_oFrame, vxzel::CZelString a_sMiddle);
+    CZelLiveObjectKey(std::pair<vxzel::CZelString, size_t> a_oFrame, CZelSharedText a_oMiddle);
 
     std::strong_ordering compare(const CZelLiveObjectKey& a_oOther) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CZelSharedText.h"
 #include "IZelLiveObjectEntity.h"
 
 #include <unordered_map>
@@ -34,7 +35,14 @@ public:
 private:
     void _release(IZelLiveObjectEntity& a_oLiveObject);
 
-    std::unordered_map<vxzel::CZelString, IZelLiveObjectEntitySP> m_moUid2LiveObject;
+    struct CRow
+    {
+        /// What the row's entry is filed under.
+        CZelSharedText m_oUid;
+        IZelLiveObjectEntitySP m_spLiveObject;
+    };
+
+    std::unordered_map<std::string_view, CRow> m_moUid2LiveObject;
     CZelDBNotificationManager& m_oManager;
     vxzel::CZelString m_sQueryID;
     const IZelQueryDefinition* m_pQuery;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CZelSharedText.h"
+
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -21,25 +23,33 @@ public:
 
     using CEntries = std::list<CEntry>;
 
+    struct CUid
+    {
+        /// What the entries are filed under.
+        CZelSharedText m_oUid;
+        CEntries m_lEntries;
+    };
+
     /// Where an entry stands, until it is erased.
     struct CPlace
     {
-        const std::string& getUid() const { return m_pUid->first; }
+        std::string_view getUid() const { return m_pUid->first; }
 
-        std::pair<const std::string, CEntries>* m_pUid;
+        std::pair<const std::string_view, CUid>* m_pUid;
         CEntries::iterator m_itEntry;
     };
 
-    CPlace add(std::string_view a_sUid, CEntry a_oEntry)
+    CPlace add(const CZelSharedText& a_oUid, CEntry a_oEntry)
     {
-        auto& l_oUid = *m_moUid2Entries.try_emplace(std::string(a_sUid)).first;
-        return {&l_oUid, l_oUid.second.insert(l_oUid.second.end(), a_oEntry)};
+        auto& l_oUid = *m_moUid2Entries.try_emplace(a_oUid, CUid{a_oUid, {}}).first;
+        auto& l_lEntries = l_oUid.second.m_lEntries;
+        return {&l_oUid, l_lEntries.insert(l_lEntries.end(), a_oEntry)};
     }
 
     void erase(const CPlace& a_oPlace)
     {
-        a_oPlace.m_pUid->second.erase(a_oPlace.m_itEntry);
-        if (a_oPlace.m_pUid->second.empty())
+        a_oPlace.m_pUid->second.m_lEntries.erase(a_oPlace.m_itEntry);
+        if (a_oPlace.m_pUid->second.m_lEntries.empty())
             m_moUid2Entries.erase(m_moUid2Entries.find(a_oPlace.getUid()));
     }
 
@@ -50,7 +60,7 @@ public:
     {
         size_t l_uCount = 0;
         for (const auto& l_oUid : m_moUid2Entries)
-            l_uCount += l_oUid.second.size();
+            l_uCount += l_oUid.second.m_lEntries.size();
         return l_uCount;
     }
 
@@ -58,9 +68,9 @@ public:
     CEntries getEntries(const std::string& a_sUid) const
     {
         const auto l_itUid = m_moUid2Entries.find(a_sUid);
-        return l_itUid == m_moUid2Entries.end() ? CEntries() : l_itUid->second;
+        return l_itUid == m_moUid2Entries.end() ? CEntries() : l_itUid->second.m_lEntries;
     }
 
 private:
-    std::unordered_map<std::string, CEntries> m_moUid2Entries;
+    std::unordered_map<std::string_view, CUid> m_moUid2Entries;
 };

@@ -36,8 +36,10 @@ public:
 
     void init(vxzel::CZelString a_sMainUid, std::string_view a_sClassName);
 
-    const vxzel::CZelString& getMainUid() const { return m_sMainUid; }
-    void setMainUid(vxzel::CZelString a_sMainUid) { m_sMainUid = std::move(a_sMainUid); }
+    const vxzel::CZelString& getMainUid() const { return m_oMainUid.get(); }
+    /// The text itself, for the tables that name the object by it.
+    const CZelSharedText& getSharedMainUid() const { return m_oMainUid; }
+    void setMainUid(vxzel::CZelString a_sMainUid) { m_oMainUid = CZelSharedText::own(std::move(a_sMainUid)); }
 
     const vxzel::CZelString& getClassName() const { return m_oClassName.get(); }
     void setClassName(std::string_view a_sClassName) { m_oClassName = CZelSharedText(a_sClassName); }
@@ -73,7 +75,7 @@ public:
                  const CkrsetSP& a_spChange);
 
 private:
-    vxzel::CZelString m_sMainUid;
+    CZelSharedText m_oMainUid;
     // The rows of one query are of one class, and in one database.
     CZelSharedText m_oClassName;
     std::vector<std::string> m_vDependents;

@@ -295,7 +295,7 @@ void CZelDBNotificationManager::registerVirtualObject(const CZelLiveObjectKey& a
     if (!l_bNew)
         return;
     l_itEntry->second.m_vUids.push_back(
-        m_oUid2LiveObjKeys.add(a_spObject->getMainUid(), {&l_itEntry->first, a_spObject.get()}));
+        m_oUid2LiveObjKeys.add(a_spObject->getSharedMainUid(), {&l_itEntry->first, a_spObject.get()}));
     if (!a_spObject->getDependentVector().empty())
         _updateNoviDependentUids(*a_spObject, a_oKey);
 }
@@ -331,7 +331,9 @@ void CZelDBNotificationManager::_updateNoviDependentUids(const CZelVirtualObject
             m_oUid2LiveObjKeys.erase(l_oPlace);
     }
     for (const auto l_sUid : l_soMissing)
-        l_vUids.push_back(m_oUid2LiveObjKeys.add(l_sUid, {&l_oKey, l_oEntry.m_spObject.get()}));
+        l_vUids.push_back(m_oUid2LiveObjKeys.add(
+            l_sUid == a_oObject.getMainUid() ? a_oObject.getSharedMainUid() : CZelSharedText::own(CZelString(l_sUid)),
+            {&l_oKey, l_oEntry.m_spObject.get()}));
     l_oEntry.m_vUids = std::move(l_vUids);
 }
 

@@ -54,7 +54,7 @@ void CZelDBNotificationManager::_holdObjects(CHoldings& a_oHoldings) const
         {
             require(l_oPlace.m_itEntry->m_pKey == &l_oKey && l_oPlace.m_itEntry->m_pObject == l_oEntry.m_spObject.get(),
                     "a UID names another virtual object", l_sID);
-            l_soFiled.insert(l_oPlace.getUid());
+            l_soFiled.emplace(l_oPlace.getUid());
         }
         require(l_soFiled == l_soUids && l_oEntry.m_vUids.size() == l_soUids.size(),
                 "a virtual object is not filed once under each of its UIDs", l_sID);

@@ -86,15 +86,12 @@ CZelString makeQueryText(const IZelQueryDefinition& a_oQuery)
 
 } // namespace
 
-CZelLiveObjectKey::CBody::CBody(std::string_view a_sHead, std::string_view a_sTail, CZelString a_sMiddle)
+CZelLiveObjectKey::CBody::CBody(std::string_view a_sHead, std::string_view a_sTail, CZelSharedText a_oMiddle)
     : m_oFrame(a_sHead.empty() && a_sTail.empty()
                    ? CZelString()
                    : CZelString(1, static_cast<char>(a_sHead.size())).append(a_sHead).append(a_sTail)),
-      m_sMiddle(std::move(a_sMiddle))
-{
-    // The text was grown piece by piece, and lives as long as the row.
-    m_sMiddle.shrink_to_fit();
-}
+      m_oMiddle(std::move(a_oMiddle))
+{}
 
 std::string_view CZelLiveObjectKey::CBody::getHead() const
 {
@@ -114,29 +111,31 @@ CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject)
     : CZelLiveObjectKey(makeObjectFrame(a_oObject, nullptr,
                                         "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal constructor for "
                                         "Live Dynamic Object"),
-                        a_oObject.getMainUid())
+                        a_oObject.getSharedMainUid())
 {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject, const IZelQueryDefinition* a_pQuery)
     : CZelLiveObjectKey(makeObjectFrame(a_oObject, a_pQuery,
                                         "CZelLiveObjectKey::CZelLiveObjectKey-> Illegal use of "
                                         "constructor for Live Dynamic Object, Query Def is NULL"),
-                        a_oObject.getMainUid())
+                        a_oObject.getSharedMainUid())
 {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery) : CZelLiveObjectKey(makeQueryText(a_oQuery))
 {}
 
-CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_spBody(vxMake<CBody>("", "", std::move(a_sText))) {}
+CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText)
+    : m_spBody(vxMake<CBody>("", "", CZelSharedText::own(std::move(a_sText))))
+{}
 
-CZelLiveObjectKey::CZelLiveObjectKey(std::pair<CZelString, size_t> a_oFrame, CZelString a_sMiddle)
+CZelLiveObjectKey::CZelLiveObjectKey(std::pair<CZelString, size_t> a_oFrame, CZelSharedText a_oMiddle)
     : m_spBody(vxMake<CBody>(std::string_view(a_oFrame.first).substr(0, a_oFrame.second),
-                             std::string_view(a_oFrame.first).substr(a_oFrame.second), std::move(a_sMiddle)))
+                             std::string_view(a_oFrame.first).substr(a_oFrame.second), std::move(a_oMiddle)))
 {}
 
 CZelString CZelLiveObjectKey::getText() const
 {
-    return CZelString(m_spBody->getHead()).append(m_spBody->m_sMiddle).append(m_spBody->getTail());
+    return CZelString(m_spBody->getHead()).append(m_spBody->m_oMiddle.get()).append(m_spBody->getTail());
 }
 
 namespace
@@ -177,7 +176,7 @@ private:
 std::strong_ordering CZelLiveObjectKey::compare(const CZelLiveObjectKey& a_oOther) const
 {
     const auto l_fPieces = [](const CBody& a_oBody) {
-        return CPieces(a_oBody.getHead(), a_oBody.m_sMiddle, a_oBody.getTail());
+        return CPieces(a_oBody.getHead(), a_oBody.m_oMiddle, a_oBody.getTail());
     };
     CPieces l_oLeft = l_fPieces(*m_spBody);
     CPieces l_oRight = l_fPieces(*a_oOther.m_spBody);

@@ -20,18 +20,19 @@ CZelLiveRows::~CZelLiveRows()
     {
         ZEL_TRACE(3, "%s--> Query %s. Removing item No.%u with uid [%s] ", m_szHolder, m_sQueryID, l_uIndex,
                   l_oRow.first);
-        vxGuard(m_szHolder, [&] { _release(*l_oRow.second); });
+        vxGuard(m_szHolder, [&] { _release(*l_oRow.second.m_spLiveObject); });
         ++l_uIndex;
     }
 }
 
 const IZelLiveObjectEntity& CZelLiveRows::takeIn(const CZelVirtualObjectInfoSP& a_spObject)
 {
-    if (const auto l_itRow = m_moUid2LiveObject.find(a_spObject->getMainUid()); l_itRow != m_moUid2LiveObject.end())
-        return *l_itRow->second;
+    const CZelSharedText& l_oUid = a_spObject->getSharedMainUid();
+    if (const auto l_itRow = m_moUid2LiveObject.find(l_oUid); l_itRow != m_moUid2LiveObject.end())
+        return *l_itRow->second.m_spLiveObject;
     auto l_spLiveObject = m_oManager._addLiveObjectToTables(a_spObject, m_pQuery);
     l_spLiveObject->registerListener(m_sQueryID, m_spListener);
-    return *m_moUid2LiveObject.emplace(a_spObject->getMainUid(), std::move(l_spLiveObject)).first->second;
+    return *m_moUid2LiveObject.emplace(l_oUid, CRow{l_oUid, std::move(l_spLiveObject)}).first->second.m_spLiveObject;
 }
 
 bool CZelLiveRows::letGo(const CZelString& a_sUid)
@@ -39,7 +40,7 @@ bool CZelLiveRows::letGo(const CZelString& a_sUid)
     const auto l_oRow = m_moUid2LiveObject.extract(a_sUid);
     if (!l_oRow)
         return false;
-    _release(*l_oRow.mapped());
+    _release(*l_oRow.mapped().m_spLiveObject);
     return true;
 }
 

@@ -4,8 +4,12 @@
 
 struct CZelSharedText::CBody final : vxatlCComObjectRootEx<>
 {
-    explicit CBody(std::string_view a_sText) : m_sText(a_sText) {}
-    ~CBody() override { getTexts().erase(m_sText); }
+    explicit CBody(vxzel::CZelString a_sText) : m_sText(std::move(a_sText)) {}
+    ~CBody() override
+    {
+        if (const auto l_itText = getTexts().find(m_sText); l_itText != getTexts().end() && l_itText->second == this)
+            getTexts().erase(l_itText);
+    }
 
     /// The texts in use. Never destroyed, so that a text may outlive the others at exit.
     static std::unordered_map<std::string_view, CBody*>& getTexts()
@@ -31,9 +35,19 @@ CZelSharedText::CZelSharedText(std::string_view a_sText)
         m_spBody = l_itText->second;
     else
     {
-        m_spBody = vxMake<CBody>(a_sText);
+        m_spBody = vxMake<CBody>(vxzel::CZelString(a_sText));
         l_moTexts.emplace(m_spBody->m_sText, m_spBody.get());
     }
+}
+
+CZelSharedText CZelSharedText::own(vxzel::CZelString a_sText)
+{
+    CZelSharedText l_oText;
+    // Such a text was often grown piece by piece, and lives long.
+    a_sText.shrink_to_fit();
+    if (!a_sText.empty())
+        l_oText.m_spBody = vxMake<CBody>(std::move(a_sText));
+    return l_oText;
 }
 
 const vxzel::CZelString& CZelSharedText::get() const

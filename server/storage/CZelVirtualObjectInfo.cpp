@@ -18,12 +18,12 @@ CZelVirtualObjectInfo::CZelVirtualObjectInfo(std::string_view a_sDbName, std::st
 {}
 
 CZelVirtualObjectInfo::CZelVirtualObjectInfo(MainUid a_oMainUid, std::string_view a_sClassName)
-    : m_sMainUid(std::move(a_oMainUid.text)), m_oClassName(a_sClassName)
+    : m_oMainUid(CZelSharedText::own(std::move(a_oMainUid.text))), m_oClassName(a_sClassName)
 {}
 
 void CZelVirtualObjectInfo::init(vxzel::CZelString a_sMainUid, std::string_view a_sClassName)
 {
-    m_sMainUid = std::move(a_sMainUid);
+    setMainUid(std::move(a_sMainUid));
     m_oClassName = CZelSharedText(a_sClassName);
 }
 
@@ -97,7 +97,7 @@ void CZelVirtualObjectInfo::unregisterListener(const IZelVirtualObjectListenerSP
 void CZelVirtualObjectInfo::_delete(CZelDropList& a_vDropList)
 {
     if (const auto l_spListener = m_spListener)
-        l_spListener->objectDeleted(vxzel::CZelString(m_sMainUid), a_vDropList);
+        l_spListener->objectDeleted(vxzel::CZelString(getMainUid()), a_vDropList);
 }
 
 void CZelVirtualObjectInfo::_notify(novix::CTransaction& a_oTransaction, const vxzel::IZelObjectSP& a_spObject,
@@ -114,7 +114,7 @@ void CZelVirtualObjectInfo::_update(novix::CTransaction& a_oTransaction, const v
     m_aMD5 = a_spReloaded->m_aMD5;
     m_bMD5IsHex = a_spReloaded->m_bMD5IsHex;
     m_oMD5Text = a_spReloaded->m_oMD5Text;
-    m_sMainUid = a_spReloaded->m_sMainUid;
+    m_oMainUid = a_spReloaded->m_oMainUid;
     m_vDependents = a_spReloaded->m_vDependents;
 
     if (const auto l_spListener = m_spListener)

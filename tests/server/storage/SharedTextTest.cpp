@@ -23,3 +23,17 @@ TEST(SharedTexts, EqualTextsShareOneCopyThatLivesAsLongAsOneOfThem)
     EXPECT_EQ(assigned.get(), "");
     EXPECT_EQ(other.get(), "hosts");
 }
+
+TEST(SharedTexts, ATextOfItsOwnIsSharedWithItsCopiesAlone)
+{
+    std::optional<CZelSharedText> own(CZelSharedText::own("{A}"));
+    const CZelSharedText copy = *own;
+    const CZelSharedText looked("{A}");
+    EXPECT_EQ(&own->get(), &copy.get());
+    EXPECT_NE(&own->get(), &looked.get());
+
+    // Going, it leaves the text that is looked up where it was.
+    own.reset();
+    EXPECT_EQ(&CZelSharedText("{A}").get(), &looked.get());
+    EXPECT_EQ(copy.get(), "{A}");
+}
