@@ -29,6 +29,9 @@ public:
     /// Whether the element is one step without a flat name of its own, and so may be the id of a result-set alias.
     bool mayRequireAliasIdConversion() const { return m_spBody->m_bMayBeAlias; }
 
+    /// Whether both are copies of one element.
+    bool isSameAs(const CZelResultSetElement& a_oOther) const { return m_spBody == a_oOther.m_spBody; }
+
     /// The same column under another name.
     CZelResultSetElement withFlatName(const vxzel::CZelString& a_sFlatName) const;
 

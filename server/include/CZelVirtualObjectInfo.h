@@ -75,6 +75,8 @@ public:
                  const CkrsetSP& a_spChange);
 
 private:
+    struct CResultSet;
+
     CZelSharedText m_oMainUid;
     // The rows of one query are of one class, and in one database.
     CZelSharedText m_oClassName;
@@ -85,5 +87,6 @@ private:
     CZelSharedText m_oMD5Text;
     CZelSharedText m_oDbName;
     vxatlCComPtr<IZelVirtualObjectListener> m_spListener;
-    std::vector<CZelResultSetElement> m_vResultSet;
+    /// Null without one. The rows of a query share it.
+    vxatlCComPtr<CResultSet> m_spResultSet;
 };

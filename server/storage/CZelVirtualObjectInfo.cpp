@@ -8,6 +8,29 @@
 
 using vxzel::EZelExceptionCode;
 
+/// Set once. The one made last is remembered, so that the rows of a query, which come one after the other with the
+/// same elements, share it.
+struct CZelVirtualObjectInfo::CResultSet final : vxatlCComObjectRootEx<>
+{
+    explicit CResultSet(const std::vector<CZelResultSetElement>& a_vElements) : m_vElements(a_vElements)
+    {
+        s_pLast = this;
+    }
+    ~CResultSet() override
+    {
+        if (s_pLast == this)
+            s_pLast = nullptr;
+    }
+
+    bool has(const std::vector<CZelResultSetElement>& a_vElements) const
+    {
+        return std::ranges::equal(m_vElements, a_vElements, &CZelResultSetElement::isSameAs);
+    }
+
+    const std::vector<CZelResultSetElement> m_vElements;
+    static inline CResultSet* s_pLast = nullptr;
+};
+
 CZelVirtualObjectInfo::CZelVirtualObjectInfo() = default;
 CZelVirtualObjectInfo::CZelVirtualObjectInfo(const CZelVirtualObjectInfo&) = default;
 CZelVirtualObjectInfo& CZelVirtualObjectInfo::operator=(const CZelVirtualObjectInfo&) = default;
@@ -60,7 +83,7 @@ void CZelVirtualObjectInfo::setMD5(std::string_view a_sMD5)
 
 bool CZelVirtualObjectInfo::hasResultSet() const
 {
-    return !m_vResultSet.empty();
+    return static_cast<bool>(m_spResultSet);
 }
 
 const std::vector<CZelResultSetElement>& CZelVirtualObjectInfo::getResultSet() const
@@ -68,12 +91,17 @@ const std::vector<CZelResultSetElement>& CZelVirtualObjectInfo::getResultSet() c
     if (!hasResultSet())
         throwNamedException(EZelExceptionCode::IllegalState,
                             "CZelVirtualObjectInfo::getResultSet --> emptry result set vector");
-    return m_vResultSet;
+    return m_spResultSet->m_vElements;
 }
 
 void CZelVirtualObjectInfo::setResultSet(const std::vector<CZelResultSetElement>& a_vResultSet)
 {
-    m_vResultSet = a_vResultSet;
+    if (a_vResultSet.empty())
+        m_spResultSet = nullptr;
+    else if (CResultSet::s_pLast && CResultSet::s_pLast->has(a_vResultSet))
+        m_spResultSet = CResultSet::s_pLast;
+    else
+        m_spResultSet = vxMake<CResultSet>(a_vResultSet);
 }
 
 void CZelVirtualObjectInfo::registerListener(const IZelVirtualObjectListenerSP& a_spListener)

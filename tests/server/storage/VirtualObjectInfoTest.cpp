@@ -1,9 +1,12 @@
 #include "CZelVirtualObjectInfo.h"
 
+#include "CZelResultSetElement.h"
 #include "IZelVirtualObjectListener.h"
 #include "base/Md5.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 using testing::ElementsAre;
 
@@ -78,4 +81,30 @@ TEST(VirtualObjectInfo, KeepsEveryDigestTextAsItWasGiven)
         updated._update(transaction, {}, vxMake<CZelVirtualObjectInfo>(info), calls, {});
         EXPECT_EQ(updated.getMD5(), text);
     }
+}
+
+TEST(VirtualObjectInfo, RowsOfOneResultSetShareIt)
+{
+    const std::vector<CZelResultSetElement> columns{CZelResultSetElement("name"), CZelResultSetElement("site")};
+    const std::vector<CZelResultSetElement> others{columns[0], CZelResultSetElement("site")};
+    std::optional<CZelVirtualObjectInfo> first(std::in_place);
+    CZelVirtualObjectInfo second;
+    CZelVirtualObjectInfo third;
+    first->setResultSet(columns);
+    second.setResultSet(columns);
+    third.setResultSet(others);
+    EXPECT_EQ(&first->getResultSet(), &second.getResultSet());
+    EXPECT_NE(&first->getResultSet(), &third.getResultSet());
+    ASSERT_EQ(third.getResultSet().size(), 2);
+    EXPECT_TRUE(third.getResultSet()[0].isSameAs(columns[0]));
+    EXPECT_FALSE(third.getResultSet()[1].isSameAs(columns[1]));
+
+    // Once the last set made is gone, the next one is made anew.
+    third.setResultSet({});
+    EXPECT_FALSE(third.hasResultSet());
+    first.reset();
+    second = CZelVirtualObjectInfo();
+    third.setResultSet(columns);
+    EXPECT_EQ(third.getResultSet().size(), 2);
+    EXPECT_EQ(CZelVirtualObjectInfo(third).getResultSet().data(), third.getResultSet().data());
 }
