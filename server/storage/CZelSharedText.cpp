@@ -7,15 +7,28 @@ struct CZelSharedText::CBody final : vxatlCComObjectRootEx<>
     explicit CBody(vxzel::CZelString a_sText) : m_sText(std::move(a_sText)) {}
     ~CBody() override
     {
-        if (const auto l_itText = getTexts().find(m_sText); l_itText != getTexts().end() && l_itText->second == this)
-            getTexts().erase(l_itText);
+        auto* const l_pTexts = getTexts();
+        if (!l_pTexts)
+            return;
+        if (const auto l_itText = l_pTexts->find(m_sText); l_itText != l_pTexts->end() && l_itText->second == this)
+            l_pTexts->erase(l_itText);
     }
 
-    /// The texts in use. Never destroyed, so that a text may outlive the others at exit.
-    static std::unordered_map<std::string_view, CBody*>& getTexts()
+    using CTexts = std::unordered_map<std::string_view, CBody*>;
+
+    struct CTable
     {
-        static auto& s_moTexts = *new std::unordered_map<std::string_view, CBody*>();
-        return s_moTexts;
+        ~CTable() { s_bGone = true; }
+
+        CTexts m_moTexts;
+        static inline bool s_bGone = false;
+    };
+
+    /// The texts in use; null once they are gone at exit, which a text that is held longer may outlive.
+    static CTexts* getTexts()
+    {
+        static CTable s_oTable;
+        return CTable::s_bGone ? nullptr : &s_oTable.m_moTexts;
     }
 
     const vxzel::CZelString m_sText;
@@ -28,15 +41,18 @@ CZelSharedText::~CZelSharedText() = default;
 
 CZelSharedText::CZelSharedText(std::string_view a_sText)
 {
-    if (a_sText.empty())
+    auto* const l_pTexts = CBody::getTexts();
+    if (a_sText.empty() || !l_pTexts)
+    {
+        *this = own(vxzel::CZelString(a_sText));
         return;
-    auto& l_moTexts = CBody::getTexts();
-    if (const auto l_itText = l_moTexts.find(a_sText); l_itText != l_moTexts.end())
+    }
+    if (const auto l_itText = l_pTexts->find(a_sText); l_itText != l_pTexts->end())
         m_spBody = l_itText->second;
     else
     {
         m_spBody = vxMake<CBody>(vxzel::CZelString(a_sText));
-        l_moTexts.emplace(m_spBody->m_sText, m_spBody.get());
+        l_pTexts->emplace(m_spBody->m_sText, m_spBody.get());
     }
 }
 
