@@ -55,7 +55,7 @@ void krset::operator delete(void* memory, size_t size)
 {
     FreeSets& sets = t_freeSets;
     if (sets.isClosed || sets.count == FreeSets::kMaxKept || size != sizeof(krset))
-        return ::operator delete(memory, size);
+        return ::operator delete(memory);
     static thread_local FreeSetsRelease t_release;
     *static_cast<void**>(memory) = sets.first;
     sets.first = memory;
