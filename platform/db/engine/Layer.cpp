@@ -138,9 +138,15 @@ CObj Layer::load(Id id, const ReferenceFilter& isAbsent) const
 
 std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAbsent) const
 {
+    if (m_absentIn >= 0 && m_absentIn == m_connection.settledState() && m_absentUid == uid)
+        return std::nullopt;
     auto row = m_connection.query(m_sql->find, uid);
     if (!row.step())
+    {
+        m_absentUid = uid;
+        m_absentIn = m_connection.settledState();
         return std::nullopt;
+    }
     return Row{row.integer(3), read(row, isAbsent)};
 }
 

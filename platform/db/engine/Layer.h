@@ -107,6 +107,11 @@ private:
     const COMISchemaClassMgr& m_classes;
     Owner m_owner;
     const Statements* m_sql;
+
+    /// The last UID that find() did not find, and the settled state of the connection then. An update asks for its
+    /// UID once to check the object and again to write it, and only a change of that state can bring the UID in.
+    mutable std::string m_absentUid;
+    mutable std::int64_t m_absentIn = -1;
 };
 
 } // namespace novix::engine

@@ -205,6 +205,11 @@ bool Connection::rollBack() noexcept
     return !m_handle || sqlite3_get_autocommit(m_handle) != 0;
 }
 
+std::int64_t Connection::settledState() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle) ? sqlite3_total_changes64(m_handle) : -1;
+}
+
 void Connection::inDrafts(const std::function<void()>& work)
 {
     const ScopeExit restore([&, wasInDrafts = std::exchange(m_isInDrafts, true)] { m_isInDrafts = wasInDrafts; });

@@ -138,6 +138,10 @@ public:
     /// Ends the open transaction, if any, without its writes. Answers false when it stays open.
     bool rollBack() noexcept;
 
+    /// A number that stays the same for as long as what the connection reads does: none (-1) while a transaction is
+    /// open, whose writes may yet be undone, or once the connection is closed.
+    std::int64_t settledState() const;
+
     /// Runs `work`, whose failures are those of the drafts database, not of the file.
     void inDrafts(const std::function<void()>& work);
 

@@ -166,3 +166,20 @@ TEST_F(Objects, KnowWhoRefersToThem)
     EXPECT_FALSE(ann.get("all").HasField("members"));
     EXPECT_FALSE(ann.get("all").HasField("exit"));
 }
+
+TEST_F(Objects, AreFoundOnceSavedAfterBeingLookedForInVain)
+{
+    Client bob{*server, "bob"};
+    for (Client* saver : {&bob, &ann})
+    {
+        const std::string name = saver == &ann ? "own" : "theirs";
+        SCOPED_TRACE(name);
+        CObj found;
+        ASSERT_FALSE(ann.transaction.FindByUid(found, uidOf(name)));
+        ASSERT_FALSE(ann.transaction.FindByUid(found, uidOf(name)));
+        saver->put("host", name);
+        ASSERT_EQ(saver->save(), vxS_OK);
+        EXPECT_TRUE(ann.transaction.FindByUid(found, uidOf(name)));
+        EXPECT_TRUE(bob.transaction.FindByUid(found, uidOf(name)));
+    }
+}
