@@ -4,6 +4,8 @@
 # run.sh bench [--quick]       measures the daemon against what the machine can do and against PostgreSQL, which the
 #                              quick form leaves out where it is not installed
 # run.sh bench --rulebases     measures only the two rulebase reads, which need no PostgreSQL
+# run.sh bench --load | --requests | --memory | --watchers
+#                              measures the load and then only that group of rows
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -3,6 +3,7 @@
 #include "Workload.h"
 #include "base/Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -141,11 +142,28 @@ public:
         rulebases();
     }
 
-    /// The row of one save that many watchers hear, after the load that it needs.
-    void runWatchers()
+    /// One group of rows, after the load that it needs; the load's own row comes first.
+    void runLoad()
     {
         printHeader();
         load();
+    }
+
+    void runRequests()
+    {
+        runLoad();
+        requests();
+    }
+
+    void runMemory()
+    {
+        runLoad();
+        memory();
+    }
+
+    void runWatchers()
+    {
+        runLoad();
         watchers();
     }
 
@@ -371,21 +389,32 @@ void run(const Scale& scale, bool quick, void (Benchmark::*rows)() = &Benchmark:
 
 int main(int argc, char** argv)
 {
-    const std::string_view option = argc == 2 ? argv[1] : "";
-    const bool quick = option == "--quick";
-    const bool rulebasesOnly = option == "--rulebases";
-    const bool watchersOnly = option == "--watchers";
-    if (argc > 2 || (argc == 2 && !quick && !rulebasesOnly && !watchersOnly))
+    struct Option
     {
-        std::fprintf(stderr, "usage: zelbench [--quick | --rulebases | --watchers]\n");
+        std::string_view name;
+        void (Benchmark::*rows)();
+    };
+    // The rulebase rows are judged against the daemon's own times, and so need no PostgreSQL.
+    constexpr Option kOptions[] = {{"", &Benchmark::run},
+                                   {"--quick", &Benchmark::run},
+                                   {"--load", &Benchmark::runLoad},
+                                   {"--requests", &Benchmark::runRequests},
+                                   {"--memory", &Benchmark::runMemory},
+                                   {"--watchers", &Benchmark::runWatchers},
+                                   {"--rulebases", &Benchmark::runRulebases}};
+    const std::string_view given = argc == 2 ? argv[1] : "";
+    const auto option = std::ranges::find(kOptions, given, &Option::name);
+    if (argc > 2 || option == std::end(kOptions))
+    {
+        std::fprintf(stderr, "usage: zelbench [--quick | --load | --requests | --memory | --watchers | --rulebases]\n");
         return EXIT_FAILURE;
     }
-    // The rulebase rows are judged against the daemon's own times, and so need no PostgreSQL.
+    const bool quick = given == "--quick";
     const auto bench = [&] {
-        if (rulebasesOnly)
+        if (option->rows == &Benchmark::runRulebases)
             Benchmark(kFull, nullptr).runRulebases();
         else
-            run(quick ? kQuick : kFull, quick, watchersOnly ? &Benchmark::runWatchers : &Benchmark::run);
+            run(quick ? kQuick : kFull, quick, option->rows);
     };
     return vxFailed(vxGuard("zelbench", bench)) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
