@@ -96,11 +96,11 @@ struct Turns
 };
 
 /// Measures the daemon and the others by turns, so that all meet the same machine.
-Turns byTurns(const Measurement& time, const std::vector<Measurement>& others)
+Turns byTurns(const Measurement& time, const std::vector<Measurement>& others, size_t turnCount = kTurns)
 {
     std::vector<Seconds> times;
     std::vector<std::vector<Seconds>> otherTimes(others.size()), ratios(others.size());
-    for (size_t turn = 0; turn < kTurns; ++turn)
+    for (size_t turn = 0; turn < turnCount; ++turn)
     {
         times.push_back(time());
         for (size_t i = 0; i < others.size(); ++i)
@@ -249,22 +249,37 @@ private:
         row.judged = peer.ratio;
     }
 
+    /// The load by turns, as the other rows: each turn but the last fills a fresh daemon and fresh tables, and the
+    /// last fills those that the later rows read.
     void load()
     {
-        const Seconds plainTime = timeOnce([&] { m_plain.load(hosts()); });
-        std::optional<Seconds> peerTime;
+        constexpr size_t kLoadTurns = 3;
+        size_t turn = 0;
+        const auto isLast = [&] { return turn == kLoadTurns; };
+        const Measurement own = [&] {
+            ++turn;
+            return isLast() ? m_large.load() : Workload(m_scale.hosts).load();
+        };
+        std::vector<Measurement> others{[&] {
+            if (isLast())
+                return timeOnce([&] { m_plain.load(hosts()); });
+            PlainTable table;
+            return timeOnce([&] { table.load(hosts()); });
+        }};
         if (m_peer)
-        {
-            peerTime = timeOnce([&] { m_peer->load(hosts()); });
+            others.push_back([&] {
+                m_peer->clear();
+                return timeOnce([&] { m_peer->load(hosts()); });
+            });
+        const Turns turns = byTurns(own, others, kLoadTurns);
+        if (m_peer)
             m_peer->settle();
-        }
-        const Seconds time = m_large.load();
         m_small.load();
 
-        Row row{vxFormat("load %u hosts, durable, %u a request", m_scale.hosts, Hosts::kPerRequest), shown(time)};
-        setFloor(row, {plainTime, time / plainTime}, "plain");
-        if (peerTime)
-            setPeer(row, {*peerTime, time / *peerTime});
+        Row row{vxFormat("load %u hosts, durable, %u a request", m_scale.hosts, Hosts::kPerRequest), shown(turns.time)};
+        setFloor(row, turns.others.front(), "plain");
+        if (m_peer)
+            setPeer(row, turns.others.back());
         row.limit = 7;
         row.limitUnit = kPeerUnit;
         row.print();

@@ -14,6 +14,8 @@ public:
 
     /// Every host, `Hosts::kPerRequest` a durable step, and then the indexes.
     virtual void load(const Hosts& hosts) = 0;
+    /// An empty table without indexes again, as before the first load.
+    virtual void clear() = 0;
     /// What its users do after a bulk load and before they query, which the daemon has no need of. Not timed.
     virtual void settle() = 0;
     virtual void getObject(const Host& host) = 0;

@@ -383,6 +383,8 @@ public:
         execute(m_connection.get(), kIndexes);
     }
 
+    void clear() override { execute(m_connection.get(), vxFormat("DROP TABLE hosts; %s", kTable)); }
+
     void settle() override
     {
         // So that the planner knows the table, and autovacuum does not visit it mid-run.
