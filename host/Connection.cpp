@@ -16,6 +16,7 @@ constexpr std::string_view kConnectSubject = "connect";
 
 constexpr size_t kMaxUnreadNotifications = 64 << 20;
 constexpr size_t kPauseAboveUnread = 16 << 20;
+constexpr size_t kReadBytes = 64 << 10;
 
 unsigned g_lastNumber = 0;
 
@@ -142,6 +143,7 @@ void CConnection::serveTurn()
         if (vxFailed(vxGuard("serving a request", [this] { serveLine(m_input.next()); })))
             return close();
         flush();
+        consumePeeked();
     }
     advance();
 }
@@ -170,12 +172,24 @@ void CConnection::awaitInput()
 void CConnection::read()
 {
     m_awaitingInput = false;
-    char buffer[64 << 10];
+    consumePeeked();
+    char buffer[kReadBytes];
     asio::error_code error;
-    const size_t count = m_socket.read_some(asio::buffer(buffer), error);
-    m_input.append({buffer, count});
+    // The bytes stay in the socket until the reply is written. A client that waits for its reply in a blocking read
+    // is then woken once, by the reply, and not a first time in vain by the room that its request leaves.
+    m_peeked = m_socket.receive(asio::buffer(buffer), Socket::message_peek, error);
+    m_input.append({buffer, m_peeked});
     m_inputEnded = error && error != asio::error::would_block;
     advance();
+}
+
+void CConnection::consumePeeked()
+{
+    char buffer[kReadBytes];
+    asio::error_code error;
+    while (m_peeked > 0 && !error)
+        m_peeked -= m_socket.receive(asio::buffer(buffer, m_peeked), 0, error);
+    m_peeked = 0;
 }
 
 void CConnection::serveLine(const CLineBuffer::Line& line)
@@ -326,6 +340,8 @@ void CConnection::close()
 {
     endSession();
     leaveUnreadBound();
+    // Bytes left unread at the close reset the connection, where the client would otherwise read to its end.
+    consumePeeked();
     asio::error_code ignored;
     m_socket.close(ignored);
 }

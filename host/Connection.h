@@ -51,6 +51,8 @@ private:
     bool isBehindWithReading() const;
     void awaitInput();
     void read();
+    /// Takes the bytes that the last read left in the socket, which the input holds already.
+    void consumePeeked();
     void serveLine(const CLineBuffer::Line& line);
     void serveRequest(const CkrsetSP& command, const IAppSendReplySP& reply);
     void connect(const CkrsetSP& body, IAppSendReply& reply);
@@ -95,5 +97,7 @@ private:
     /// Requests wait until the client has read its replies.
     bool m_paused = false;
     bool m_hasTurn = false;
+    /// What the last read copied and left in the socket.
+    size_t m_peeked = 0;
     CTurns::Record m_turnRecord;
 };
