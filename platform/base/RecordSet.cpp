@@ -23,7 +23,9 @@ struct FreeSets
     bool isClosed = false;
 };
 
-thread_local FreeSets t_freeSets;
+// Every set made or freed reaches this. The library comes with the program, so the thread's copy lies at a fixed
+// offset, and no call looks it up.
+[[gnu::tls_model("initial-exec")]] thread_local FreeSets t_freeSets;
 
 void* takeFirst(FreeSets& sets)
 {
@@ -56,7 +58,7 @@ void krset::operator delete(void* memory, size_t size)
     FreeSets& sets = t_freeSets;
     if (sets.isClosed || sets.count == FreeSets::kMaxKept || size != sizeof(krset))
         return ::operator delete(memory);
-    static thread_local FreeSetsRelease t_release;
+    [[gnu::tls_model("initial-exec")]] static thread_local FreeSetsRelease t_release;
     *static_cast<void**>(memory) = sets.first;
     sets.first = memory;
     ++sets.count;
