@@ -75,7 +75,15 @@ public:
         return true;
     }
 
-    bool StartObject() { return open(krobj_new(), false); }
+    bool StartObject()
+    {
+        // Objects on the wire seldom have more members, and few outlive their request: room for them at once spares
+        // growing the list member by member.
+        constexpr size_t kUsualMembers = 8;
+        auto set = krobj_new();
+        set->reserve(kUsualMembers);
+        return open(std::move(set), false);
+    }
     bool StartArray() { return open(krobj_newlist(), true); }
     bool EndObject(unsigned) { return add(resolveReserved(close())); }
     bool EndArray(unsigned) { return add(close()); }
