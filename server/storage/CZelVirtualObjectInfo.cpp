@@ -68,9 +68,13 @@ std::string CZelVirtualObjectInfo::getMD5() const
 
 void CZelVirtualObjectInfo::setMD5(std::string_view a_sMD5)
 {
+    // Every object that is read comes here, so a digit is told by its range rather than looked up.
     const auto l_fDigit = [](char a_cDigit) -> int {
-        const char* const l_pDigit = std::char_traits<char>::find(kHexDigits, 16, a_cDigit);
-        return l_pDigit ? static_cast<int>(l_pDigit - kHexDigits) : -1;
+        if (a_cDigit >= '0' && a_cDigit <= '9')
+            return a_cDigit - '0';
+        if (a_cDigit >= 'a' && a_cDigit <= 'f')
+            return a_cDigit - 'a' + 10;
+        return -1;
     };
     m_bMD5IsHex = a_sMD5.size() == 2 * m_aMD5.size() &&
                   std::ranges::all_of(a_sMD5, [&](char a_cDigit) { return l_fDigit(a_cDigit) >= 0; });
