@@ -143,7 +143,9 @@ void CZelFieldAccumulator::extractFields(novix::CTransaction& a_oTransaction, co
 void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo,
                                        vxzel::IZelObject& a_oObject)
 {
-    a_oInfo.setMainUid(a_oSource.GetObjectUid());
+    // Information made ahead for the row keeps its own text.
+    if (a_oInfo.getMainUid() != a_oSource.GetObjectUid())
+        a_oInfo.setMainUid(a_oSource.GetObjectUid());
     vxzel::UpdateZelMetaInfo(a_oSource, a_oObject);
 }
 
