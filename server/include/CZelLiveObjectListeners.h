@@ -2,7 +2,9 @@
 
 #include "IZelLiveObjectListener.h"
 
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 /// The listeners of one live object or page, by key. An entry may be empty: it then only keeps its place.
 class CZelLiveObjectListeners
@@ -12,19 +14,33 @@ public:
     void add(const char* a_szOwner, const vxzel::CZelString& a_sKey, const IZelLiveObjectListenerSP& a_spListener);
     void remove(const char* a_szOwner, const vxzel::CZelString& a_sKey);
 
-    bool has(const vxzel::CZelString& a_sKey) const { return m_moKey2Listener.contains(a_sKey); }
-    bool empty() const { return m_moKey2Listener.empty(); }
-    void clear() { m_moKey2Listener.clear(); }
+    bool has(const vxzel::CZelString& a_sKey) const
+    {
+        const auto l_itEntry = _find(a_sKey);
+        return l_itEntry != m_vEntries.end() && l_itEntry->first == a_sKey;
+    }
+    bool empty() const { return m_vEntries.empty(); }
+    void clear() { m_vEntries.clear(); }
 
     /// Calls `a_fTell(key, listener)` for each listener in key order, and removes those for which it answers false.
+    /// A listener must not change these entries while it is told.
     template <class Tell>
     void tell(Tell a_fTell)
     {
-        std::erase_if(m_moKey2Listener, [&](const auto& a_oEntry) {
+        std::erase_if(m_vEntries, [&](const auto& a_oEntry) {
             return a_oEntry.second && !a_fTell(a_oEntry.first, *a_oEntry.second);
         });
     }
 
 private:
-    std::map<vxzel::CZelString, IZelLiveObjectListenerSP> m_moKey2Listener;
+    using CEntry = std::pair<vxzel::CZelString, IZelLiveObjectListenerSP>;
+
+    // Most live objects have one listener, the row of one query: a node each would cost more than the entry.
+    std::vector<CEntry>::const_iterator _find(const vxzel::CZelString& a_sKey) const
+    {
+        return std::ranges::lower_bound(m_vEntries, a_sKey, {}, &CEntry::first);
+    }
+
+    /// In key order.
+    std::vector<CEntry> m_vEntries;
 };

@@ -5,14 +5,16 @@
 void CZelLiveObjectListeners::add(const char* a_szOwner, const vxzel::CZelString& a_sKey,
                                   const IZelLiveObjectListenerSP& a_spListener)
 {
-    if (!m_moKey2Listener.try_emplace(a_sKey, a_spListener).second)
+    if (has(a_sKey))
         throwNamedException(vxzel::EZelExceptionCode::ListenerRegistration,
                             vxFormat("%s::registerListener --> Listener Already registered", a_szOwner));
+    m_vEntries.emplace(_find(a_sKey), a_sKey, a_spListener);
 }
 
 void CZelLiveObjectListeners::remove(const char* a_szOwner, const vxzel::CZelString& a_sKey)
 {
-    if (m_moKey2Listener.erase(a_sKey) == 0)
+    if (!has(a_sKey))
         throwNamedException(vxzel::EZelExceptionCode::ListenerRegistration,
                             vxFormat("%s::unregisterListener --> Listener Not registered", a_szOwner));
+    m_vEntries.erase(_find(a_sKey));
 }
