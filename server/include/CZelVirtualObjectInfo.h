@@ -4,6 +4,7 @@
 #include "framework/Object.h"
 
 #include <array>
+#include <memory>
 
 class CZelResultSetElement;
 class CZelVirtualObjectInfo;
@@ -51,9 +52,9 @@ public:
     void setMD5(std::string_view a_sMD5);
 
     /// The other objects whose fields were copied into this one, in the order added. A UID may repeat.
-    const std::vector<std::string>& getDependentVector() const { return m_vDependents; }
-    void addDependent(std::string a_sUid) { m_vDependents.push_back(std::move(a_sUid)); }
-    void setDependents(std::vector<std::string> a_vUids) { m_vDependents = std::move(a_vUids); }
+    const std::vector<std::string>& getDependentVector() const;
+    void addDependent(std::string a_sUid);
+    void setDependents(std::vector<std::string> a_vUids);
 
     /// The elements that define the fields of a query's or a dereference's row. getResultSet throws when it has none.
     bool hasResultSet() const;
@@ -77,13 +78,24 @@ public:
 private:
     struct CResultSet;
 
+    /// A copy has dependents of its own. Most objects have none, and then hold no vector.
+    struct CDependents
+    {
+        CDependents() = default;
+        CDependents(const CDependents& a_oOther);
+        CDependents& operator=(const CDependents& a_oOther);
+
+        std::unique_ptr<std::vector<std::string>> m_pUids;
+    };
+
+    // A digest in lower-case hexadecimal, as the server makes them, is kept as its bytes; any other text as it is.
+    // First, so that the flag takes the room that the reference count leaves.
+    bool m_bMD5IsHex = false;
+    std::array<unsigned char, 16> m_aMD5{};
     CZelSharedText m_oMainUid;
     // The rows of one query are of one class, and in one database.
     CZelSharedText m_oClassName;
-    std::vector<std::string> m_vDependents;
-    // A digest in lower-case hexadecimal, as the server makes them, is kept as its bytes; any other text as it is.
-    std::array<unsigned char, 16> m_aMD5{};
-    bool m_bMD5IsHex = false;
+    CDependents m_oDependents;
     CZelSharedText m_oMD5Text;
     CZelSharedText m_oDbName;
     vxatlCComPtr<IZelVirtualObjectListener> m_spListener;

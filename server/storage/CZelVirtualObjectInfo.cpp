@@ -31,6 +31,17 @@ struct CZelVirtualObjectInfo::CResultSet final : vxatlCComObjectRootEx<>
     static inline CResultSet* s_pLast = nullptr;
 };
 
+CZelVirtualObjectInfo::CDependents::CDependents(const CDependents& a_oOther)
+    : m_pUids(a_oOther.m_pUids ? std::make_unique<std::vector<std::string>>(*a_oOther.m_pUids) : nullptr)
+{}
+
+CZelVirtualObjectInfo::CDependents& CZelVirtualObjectInfo::CDependents::operator=(const CDependents& a_oOther)
+{
+    if (this != &a_oOther)
+        m_pUids = CDependents(a_oOther).m_pUids;
+    return *this;
+}
+
 CZelVirtualObjectInfo::CZelVirtualObjectInfo() = default;
 CZelVirtualObjectInfo::CZelVirtualObjectInfo(const CZelVirtualObjectInfo&) = default;
 CZelVirtualObjectInfo& CZelVirtualObjectInfo::operator=(const CZelVirtualObjectInfo&) = default;
@@ -83,6 +94,24 @@ void CZelVirtualObjectInfo::setMD5(std::string_view a_sMD5)
         for (size_t l_uByte = 0; l_uByte < m_aMD5.size(); ++l_uByte)
             m_aMD5[l_uByte] =
                 static_cast<unsigned char>(l_fDigit(a_sMD5[2 * l_uByte]) << 4 | l_fDigit(a_sMD5[2 * l_uByte + 1]));
+}
+
+const std::vector<std::string>& CZelVirtualObjectInfo::getDependentVector() const
+{
+    static const std::vector<std::string> s_vNone;
+    return m_oDependents.m_pUids ? *m_oDependents.m_pUids : s_vNone;
+}
+
+void CZelVirtualObjectInfo::addDependent(std::string a_sUid)
+{
+    if (!m_oDependents.m_pUids)
+        m_oDependents.m_pUids = std::make_unique<std::vector<std::string>>();
+    m_oDependents.m_pUids->push_back(std::move(a_sUid));
+}
+
+void CZelVirtualObjectInfo::setDependents(std::vector<std::string> a_vUids)
+{
+    m_oDependents.m_pUids = a_vUids.empty() ? nullptr : std::make_unique<std::vector<std::string>>(std::move(a_vUids));
 }
 
 bool CZelVirtualObjectInfo::hasResultSet() const
@@ -147,7 +176,7 @@ void CZelVirtualObjectInfo::_update(novix::CTransaction& a_oTransaction, const v
     m_bMD5IsHex = a_spReloaded->m_bMD5IsHex;
     m_oMD5Text = a_spReloaded->m_oMD5Text;
     m_oMainUid = a_spReloaded->m_oMainUid;
-    m_vDependents = a_spReloaded->m_vDependents;
+    m_oDependents = a_spReloaded->m_oDependents;
 
     if (const auto l_spListener = m_spListener)
         l_spListener->objectUpdated(a_oTransaction, a_spObject, a_vDropList, a_spChange);
