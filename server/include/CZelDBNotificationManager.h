@@ -89,10 +89,13 @@ private:
     using CTableIndex = std::multimap<vxzel::CZelString, IZelLiveQueryEntity*>;
     using CQueryKeyIndex = std::map<CZelLiveObjectKey, vxzel::CZelString>;
 
+    /// A live object's virtual object, which it files here while it is made; the entry is then filed under its key.
     struct CVirtualObjectEntry
     {
         CZelVirtualObjectInfoSP m_spObject;
         std::vector<CZelUidIndex::CPlace> m_vUids;
+        /// Null until the live object is filed, and again once it goes. m_moOid2LiveObjEntities holds it.
+        IZelLiveObjectEntity* m_pEntity = nullptr;
     };
 
     struct CQueryEntry
@@ -161,9 +164,9 @@ private:
 
     /// Has each entry of m_moLiveObjKey2VOInfo under its main UID and its dependent UIDs.
     CZelUidIndex m_oUid2LiveObjKeys;
+    /// The live objects by key, each with its virtual object and its places in the UID index.
     std::map<CZelLiveObjectKey, CVirtualObjectEntry> m_moLiveObjKey2VOInfo;
     std::map<vxzel::CZelString, IZelLiveObjectEntitySP> m_moOid2LiveObjEntities;
-    std::map<CZelLiveObjectKey, vxzel::CZelString> m_moLiveObjKey2Oid;
     std::map<vxzel::CZelString, CQueryEntry> m_moOid2LiveQueries;
     CQueryKeyIndex m_moQueryKey2Oid;
     CTableIndex m_mmTable2Queries;

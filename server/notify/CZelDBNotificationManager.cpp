@@ -202,8 +202,8 @@ bool CZelDBNotificationManager::complyWithQuery(const IZelQueryDefinitionSP& a_s
 
 IZelLiveObjectEntitySP CZelDBNotificationManager::_findLiveObject(const CZelLiveObjectKey& a_oKey) const
 {
-    const auto l_itKey = m_moLiveObjKey2Oid.find(a_oKey);
-    return l_itKey == m_moLiveObjKey2Oid.end() ? nullptr : m_moOid2LiveObjEntities.at(l_itKey->second);
+    const auto l_itEntry = m_moLiveObjKey2VOInfo.find(a_oKey);
+    return l_itEntry == m_moLiveObjKey2VOInfo.end() ? nullptr : IZelLiveObjectEntitySP(l_itEntry->second.m_pEntity);
 }
 
 bool CZelDBNotificationManager::isRowOfQuery(const CZelVirtualObjectInfo& a_oObject,
@@ -237,26 +237,27 @@ IZelLiveObjectEntitySP CZelDBNotificationManager::_addLiveObjectToTables(const C
     const auto& l_sID = l_spEntity->getID();
     ZEL_TRACE(3, "%s--> Creating a new Object entry with Key %s, Identifier %s", kName, l_oKey.getText(), l_sID);
     m_moOid2LiveObjEntities.emplace(l_sID, l_spEntity);
-    m_moLiveObjKey2Oid.emplace(std::move(l_oKey), l_sID);
+    m_moLiveObjKey2VOInfo.at(l_oKey).m_pEntity = l_spEntity.get();
     return l_spEntity;
 }
 
 void CZelDBNotificationManager::removeLiveObjectFromTables(const CZelLiveObjectKey& a_oKey)
 {
     constexpr auto kName = "CZelDBNotificationManager::removeLiveObjectFromTables";
-    ZEL_TRACE(3, "%s --> Has %u Live Object Entities [%u] a_oLOKey = %s ", kName, m_moLiveObjKey2Oid.size(),
+    ZEL_TRACE(3, "%s --> Has %u Live Object Entities [%u] a_oLOKey = %s ", kName, m_moLiveObjKey2VOInfo.size(),
               m_moOid2LiveObjEntities.size(), a_oKey.getText());
-    const auto l_oKeyEntry = m_moLiveObjKey2Oid.extract(a_oKey);
-    if (!l_oKeyEntry)
+    const auto l_itKeyEntry = m_moLiveObjKey2VOInfo.find(a_oKey);
+    if (l_itKeyEntry == m_moLiveObjKey2VOInfo.end() || !l_itKeyEntry->second.m_pEntity)
         throwInconsistency(
             vxFormat("%s-->Inconsistent SNM Tables !!! could not find entry in m_moLiveObjKey2Oid table", kName));
 
-    ZEL_TRACE(3, "%s --> l_sLiveObjID = %s ", kName, l_oKeyEntry.mapped());
-    const auto l_oEntity = m_moOid2LiveObjEntities.extract(l_oKeyEntry.mapped());
+    const CZelString l_sID = std::exchange(l_itKeyEntry->second.m_pEntity, nullptr)->getID();
+    ZEL_TRACE(3, "%s --> l_sLiveObjID = %s ", kName, l_sID);
+    const auto l_oEntity = m_moOid2LiveObjEntities.extract(l_sID);
     if (!l_oEntity)
         throwInconsistency(vxFormat("%s-->Inconsistent SNM Tables !!! could not find entry in m_moOid2LiveObjEntities "
                                     "table[LO ID = %s]",
-                                    kName, l_oKeyEntry.mapped()));
+                                    kName, l_sID));
     l_oEntity.mapped()->retire();
 }
 

@@ -180,7 +180,7 @@ void CZelDBNotificationManager::_handleDependents(novix::CTransaction& a_oTransa
 void CZelDBNotificationManager::_dropLiveObjects(const CZelDropList& a_vDropList)
 {
     for (const auto& l_sKey : a_vDropList)
-        if (const CZelLiveObjectKey l_oKey(l_sKey); m_moLiveObjKey2Oid.contains(l_oKey))
+        if (const CZelLiveObjectKey l_oKey(l_sKey); _findLiveObject(l_oKey))
             removeLiveObjectFromTables(l_oKey);
 }
 

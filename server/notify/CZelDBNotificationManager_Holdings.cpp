@@ -31,17 +31,16 @@ CZelDBNotificationManager::CHoldings CZelDBNotificationManager::getHoldings() co
 
 void CZelDBNotificationManager::_holdObjects(CHoldings& a_oHoldings) const
 {
-    require(m_moLiveObjKey2Oid.size() == m_moOid2LiveObjEntities.size() &&
-                m_moLiveObjKey2VOInfo.size() == m_moOid2LiveObjEntities.size(),
+    require(m_moLiveObjKey2VOInfo.size() == m_moOid2LiveObjEntities.size(),
             "live objects, their keys and their virtual objects differ in number", m_sName);
     size_t l_uPlaces = 0;
     for (const auto& [l_sID, l_spEntity] : m_moOid2LiveObjEntities)
     {
-        const auto l_itKey = m_moLiveObjKey2Oid.find(l_spEntity->getKey());
-        require(l_itKey != m_moLiveObjKey2Oid.end() && l_itKey->second == l_sID, "a live object lacks its key", l_sID);
         const auto l_itObject = m_moLiveObjKey2VOInfo.find(l_spEntity->getKey());
-        require(l_itObject != m_moLiveObjKey2VOInfo.end() &&
-                    l_itObject->second.m_spObject == l_spEntity->getVirtualObjectInfo(),
+        require(l_itObject != m_moLiveObjKey2VOInfo.end() && l_itObject->second.m_pEntity == l_spEntity.get() &&
+                    l_spEntity->getID() == l_sID,
+                "a live object lacks its key", l_sID);
+        require(l_itObject->second.m_spObject == l_spEntity->getVirtualObjectInfo(),
                 "a live object lacks its virtual object", l_sID);
         require(l_spEntity->isWatched(), "a live object is left that nobody watches", l_sID);
 
