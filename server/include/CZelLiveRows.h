@@ -42,7 +42,7 @@ private:
         IZelLiveObjectEntitySP m_spLiveObject;
     };
 
-    std::unordered_map<std::string_view, CRow> m_moUid2LiveObject;
+    std::unordered_map<std::string_view, CRow, CZelTextHash> m_moUid2LiveObject;
     CZelDBNotificationManager& m_oManager;
     vxzel::CZelString m_sQueryID;
     const IZelQueryDefinition* m_pQuery;

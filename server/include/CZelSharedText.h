@@ -3,6 +3,7 @@
 #include "base/Component.h"
 #include "framework/Types.h"
 
+#include <functional>
 #include <string_view>
 
 /// A text that many objects carry alike, such as the class of every row of one query: equal texts share one copy,
@@ -27,4 +28,11 @@ private:
 
     /// Null for the empty text.
     vxatlCComPtr<CBody> m_spBody;
+};
+
+/// Hashes the text that a shared text holds, for a table keyed on it. Unlike the standard hash of a text, the table
+/// does not keep its value beside each entry: one word less an entry, where an entry is a row of a live query.
+struct CZelTextHash
+{
+    size_t operator()(std::string_view a_sText) const noexcept { return std::hash<std::string_view>()(a_sText); }
 };

@@ -72,5 +72,5 @@ public:
     }
 
 private:
-    std::unordered_map<std::string_view, CUid> m_moUid2Entries;
+    std::unordered_map<std::string_view, CUid, CZelTextHash> m_moUid2Entries;
 };
