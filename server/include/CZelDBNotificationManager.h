@@ -166,7 +166,8 @@ private:
     CZelUidIndex m_oUid2LiveObjKeys;
     /// The live objects by key, each with its virtual object and its places in the UID index.
     std::map<CZelLiveObjectKey, CVirtualObjectEntry> m_moLiveObjKey2VOInfo;
-    std::map<vxzel::CZelString, IZelLiveObjectEntitySP> m_moOid2LiveObjEntities;
+    /// Each under its own id, which does not change while it is filed.
+    std::map<std::string_view, IZelLiveObjectEntitySP> m_moOid2LiveObjEntities;
     std::map<vxzel::CZelString, CQueryEntry> m_moOid2LiveQueries;
     CQueryKeyIndex m_moQueryKey2Oid;
     CTableIndex m_mmTable2Queries;

@@ -63,7 +63,7 @@ void CZelDBNotificationManager::_holdObjects(CHoldings& a_oHoldings) const
         {
             auto& l_msHolders = a_oHoldings.m_moUids[l_sUid];
             if (l_spEntity->hasNotifMessageSenders())
-                l_msHolders.insert(l_sID);
+                l_msHolders.insert(l_spEntity->getID());
             for (const auto& l_oQuery : m_moOid2LiveQueries)
                 if (l_spEntity->hasListener(l_oQuery.first))
                     l_msHolders.insert(l_oQuery.first);
@@ -124,6 +124,6 @@ void CZelDBNotificationManager::_holdSessions(CHoldings& a_oHoldings) const
     }
     for (const auto& [l_sID, l_spEntity] : m_moOid2LiveObjEntities)
         for (const auto& l_spSender : l_spEntity->getNotifMessageSenders())
-            require(a_oHoldings.m_moSessions[l_spSender->getPlexaSessionID()].contains(l_sID),
+            require(a_oHoldings.m_moSessions[l_spSender->getPlexaSessionID()].contains(l_spEntity->getID()),
                     "a live object's session does not list it", l_sID);
 }
