@@ -93,7 +93,7 @@ private:
     struct CVirtualObjectEntry
     {
         CZelVirtualObjectInfoSP m_spObject;
-        std::vector<CZelUidIndex::CPlace> m_vUids;
+        CZelUidIndex::CPlaces m_oUids;
         /// Null until the live object is filed, and again once it goes. m_moOid2LiveObjEntities holds it.
         IZelLiveObjectEntity* m_pEntity = nullptr;
     };

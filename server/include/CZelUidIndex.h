@@ -3,8 +3,10 @@
 #include "CZelSharedText.h"
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CZelLiveObjectKey;
 class CZelVirtualObjectInfo;
@@ -37,6 +39,39 @@ public:
 
         std::pair<const std::string_view, CUid>* m_pUid;
         CEntries::iterator m_itEntry;
+    };
+
+    /// The places of one object, in the order added. Most objects stand under their main UID alone, and then these
+    /// need no vector.
+    class CPlaces
+    {
+    public:
+        void push_back(const CPlace& a_oPlace)
+        {
+            if (!m_oFirst.m_pUid)
+                m_oFirst = a_oPlace;
+            else if (m_pRest)
+                m_pRest->push_back(a_oPlace);
+            else
+                m_pRest = std::make_unique<std::vector<CPlace>>(1, a_oPlace);
+        }
+
+        size_t size() const { return m_oFirst.m_pUid ? 1 + (m_pRest ? m_pRest->size() : 0) : 0; }
+
+        template <class Visit>
+        void forEach(Visit a_fVisit) const
+        {
+            if (!m_oFirst.m_pUid)
+                return;
+            a_fVisit(m_oFirst);
+            if (m_pRest)
+                for (const auto& l_oPlace : *m_pRest)
+                    a_fVisit(l_oPlace);
+        }
+
+    private:
+        CPlace m_oFirst{};
+        std::unique_ptr<std::vector<CPlace>> m_pRest;
     };
 
     CPlace add(const CZelSharedText& a_oUid, CEntry a_oEntry)

@@ -295,7 +295,7 @@ void CZelDBNotificationManager::registerVirtualObject(const CZelLiveObjectKey& a
     const auto [l_itEntry, l_bNew] = m_moLiveObjKey2VOInfo.try_emplace(a_oKey, CVirtualObjectEntry{a_spObject});
     if (!l_bNew)
         return;
-    l_itEntry->second.m_vUids.push_back(
+    l_itEntry->second.m_oUids.push_back(
         m_oUid2LiveObjKeys.add(a_spObject->getSharedMainUid(), {&l_itEntry->first, a_spObject.get()}));
     if (!a_spObject->getDependentVector().empty())
         _updateNoviDependentUids(*a_spObject, a_oKey);
@@ -310,8 +310,8 @@ CZelVirtualObjectInfoSP CZelDBNotificationManager::findVirtualObjectInfo(const C
 void CZelDBNotificationManager::unregisterVirtualObject(const CZelLiveObjectKey& a_oKey)
 {
     if (const auto l_oEntry = m_moLiveObjKey2VOInfo.extract(a_oKey))
-        for (const auto& l_oPlace : l_oEntry.mapped().m_vUids)
-            m_oUid2LiveObjKeys.erase(l_oPlace);
+        l_oEntry.mapped().m_oUids.forEach(
+            [&](const CZelUidIndex::CPlace& a_oPlace) { m_oUid2LiveObjKeys.erase(a_oPlace); });
 }
 
 // Afterwards the key stands once under each UID of the object. An entry that stays keeps its place.
@@ -323,19 +323,18 @@ void CZelDBNotificationManager::_updateNoviDependentUids(const CZelVirtualObject
     std::set<std::string_view> l_soMissing(l_vDependents.begin(), l_vDependents.end());
     l_soMissing.insert(a_oObject.getMainUid());
 
-    std::vector<CZelUidIndex::CPlace> l_vUids;
-    for (const auto& l_oPlace : l_oEntry.m_vUids)
-    {
-        if (l_soMissing.erase(l_oPlace.getUid()) > 0)
-            l_vUids.push_back(l_oPlace);
+    CZelUidIndex::CPlaces l_oUids;
+    l_oEntry.m_oUids.forEach([&](const CZelUidIndex::CPlace& a_oPlace) {
+        if (l_soMissing.erase(a_oPlace.getUid()) > 0)
+            l_oUids.push_back(a_oPlace);
         else
-            m_oUid2LiveObjKeys.erase(l_oPlace);
-    }
+            m_oUid2LiveObjKeys.erase(a_oPlace);
+    });
     for (const auto l_sUid : l_soMissing)
-        l_vUids.push_back(m_oUid2LiveObjKeys.add(
+        l_oUids.push_back(m_oUid2LiveObjKeys.add(
             l_sUid == a_oObject.getMainUid() ? a_oObject.getSharedMainUid() : CZelSharedText::own(CZelString(l_sUid)),
             {&l_oKey, l_oEntry.m_spObject.get()}));
-    l_oEntry.m_vUids = std::move(l_vUids);
+    l_oEntry.m_oUids = std::move(l_oUids);
 }
 
 // Queries

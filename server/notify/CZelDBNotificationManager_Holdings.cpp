@@ -49,15 +49,14 @@ void CZelDBNotificationManager::_holdObjects(CHoldings& a_oHoldings) const
         std::set<std::string> l_soUids(l_vDependents.begin(), l_vDependents.end());
         l_soUids.insert(l_oEntry.m_spObject->getMainUid());
         std::set<std::string> l_soFiled;
-        for (const auto& l_oPlace : l_oEntry.m_vUids)
-        {
-            require(l_oPlace.m_itEntry->m_pKey == &l_oKey && l_oPlace.m_itEntry->m_pObject == l_oEntry.m_spObject.get(),
+        l_oEntry.m_oUids.forEach([&](const CZelUidIndex::CPlace& a_oPlace) {
+            require(a_oPlace.m_itEntry->m_pKey == &l_oKey && a_oPlace.m_itEntry->m_pObject == l_oEntry.m_spObject.get(),
                     "a UID names another virtual object", l_sID);
-            l_soFiled.emplace(l_oPlace.getUid());
-        }
-        require(l_soFiled == l_soUids && l_oEntry.m_vUids.size() == l_soUids.size(),
+            l_soFiled.emplace(a_oPlace.getUid());
+        });
+        require(l_soFiled == l_soUids && l_oEntry.m_oUids.size() == l_soUids.size(),
                 "a virtual object is not filed once under each of its UIDs", l_sID);
-        l_uPlaces += l_oEntry.m_vUids.size();
+        l_uPlaces += l_oEntry.m_oUids.size();
 
         for (const auto& l_sUid : l_soUids)
         {
