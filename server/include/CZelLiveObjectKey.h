@@ -30,7 +30,7 @@ public:
 
     friend bool operator==(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
     {
-        return a_oLeft.m_spBody == a_oRight.m_spBody || a_oLeft.compare(a_oRight) == 0;
+        return a_oLeft.compare(a_oRight) == 0;
     }
     friend std::strong_ordering operator<=>(const CZelLiveObjectKey& a_oLeft, const CZelLiveObjectKey& a_oRight)
     {
@@ -38,27 +38,18 @@ public:
     }
 
 private:
-    /// A live row's key stands in several tables at once: its copies share one body. Its text is the head of the
-    /// frame, the middle, and the tail of the frame. What the keys of the rows of one class or result set have around
-    /// the UID, their frame, is held once for all of them.
-    struct CBody final : vxatlCComObjectRootEx<>
-    {
-        CBody(std::string_view a_sHead, std::string_view a_sTail, CZelSharedText a_oMiddle);
-        ~CBody() override;
-
-        std::string_view getHead() const;
-        std::string_view getTail() const;
-
-        /// Empty, or the length of the head as one character, the head and the tail.
-        CZelSharedText m_oFrame;
-        /// An object's UID, as its virtual object holds it. A key made from a text is all middle.
-        CZelSharedText m_oMiddle;
-    };
-
     /// The frame, and the length of its head.
     CZelLiveObjectKey(std::pair<vxzel::CZelString, size_t> a_oFrame, CZelSharedText a_oMiddle);
 
+    std::string_view getHead() const;
+    std::string_view getTail() const;
     std::strong_ordering compare(const CZelLiveObjectKey& a_oOther) const;
 
-    vxatlCComPtr<CBody> m_spBody;
+    // A live row's key stands in several tables at once, and its texts are shared: the text of a key is the head of the
+    // frame, the middle, and the tail of the frame. What the keys of the rows of one class or result set have around
+    // the UID, their frame, is held once for all of them.
+    /// Empty, or the length of the head as one character, the head and the tail.
+    CZelSharedText m_oFrame;
+    /// An object's UID, as its virtual object holds it. A key made from a text is all middle.
+    CZelSharedText m_oMiddle;
 };

@@ -86,26 +86,17 @@ CZelString makeQueryText(const IZelQueryDefinition& a_oQuery)
 
 } // namespace
 
-CZelLiveObjectKey::CBody::CBody(std::string_view a_sHead, std::string_view a_sTail, CZelSharedText a_oMiddle)
-    : m_oFrame(a_sHead.empty() && a_sTail.empty()
-                   ? CZelString()
-                   : CZelString(1, static_cast<char>(a_sHead.size())).append(a_sHead).append(a_sTail)),
-      m_oMiddle(std::move(a_oMiddle))
-{}
-
-std::string_view CZelLiveObjectKey::CBody::getHead() const
+std::string_view CZelLiveObjectKey::getHead() const
 {
     const std::string_view l_sFrame = m_oFrame.get();
     return l_sFrame.empty() ? l_sFrame : l_sFrame.substr(1, static_cast<unsigned char>(l_sFrame[0]));
 }
 
-std::string_view CZelLiveObjectKey::CBody::getTail() const
+std::string_view CZelLiveObjectKey::getTail() const
 {
     const std::string_view l_sFrame = m_oFrame.get();
     return l_sFrame.empty() ? l_sFrame : l_sFrame.substr(1 + static_cast<unsigned char>(l_sFrame[0]));
 }
-
-CZelLiveObjectKey::CBody::~CBody() = default;
 
 CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject)
     : CZelLiveObjectKey(makeObjectFrame(a_oObject, nullptr,
@@ -124,18 +115,18 @@ CZelLiveObjectKey::CZelLiveObjectKey(const CZelVirtualObjectInfo& a_oObject, con
 CZelLiveObjectKey::CZelLiveObjectKey(const IZelQueryDefinition& a_oQuery) : CZelLiveObjectKey(makeQueryText(a_oQuery))
 {}
 
-CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText)
-    : m_spBody(vxMake<CBody>("", "", CZelSharedText::own(std::move(a_sText))))
-{}
+CZelLiveObjectKey::CZelLiveObjectKey(CZelString a_sText) : m_oMiddle(CZelSharedText::own(std::move(a_sText))) {}
 
 CZelLiveObjectKey::CZelLiveObjectKey(std::pair<CZelString, size_t> a_oFrame, CZelSharedText a_oMiddle)
-    : m_spBody(vxMake<CBody>(std::string_view(a_oFrame.first).substr(0, a_oFrame.second),
-                             std::string_view(a_oFrame.first).substr(a_oFrame.second), std::move(a_oMiddle)))
+    : m_oFrame(a_oFrame.first.empty()
+                   ? CZelSharedText()
+                   : CZelSharedText(CZelString(1, static_cast<char>(a_oFrame.second)).append(a_oFrame.first))),
+      m_oMiddle(std::move(a_oMiddle))
 {}
 
 CZelString CZelLiveObjectKey::getText() const
 {
-    return CZelString(m_spBody->getHead()).append(m_spBody->m_oMiddle.get()).append(m_spBody->getTail());
+    return CZelString(getHead()).append(m_oMiddle.get()).append(getTail());
 }
 
 namespace
@@ -175,11 +166,11 @@ private:
 
 std::strong_ordering CZelLiveObjectKey::compare(const CZelLiveObjectKey& a_oOther) const
 {
-    const auto l_fPieces = [](const CBody& a_oBody) {
-        return CPieces(a_oBody.getHead(), a_oBody.m_oMiddle, a_oBody.getTail());
+    const auto l_fPieces = [](const CZelLiveObjectKey& a_oKey) {
+        return CPieces(a_oKey.getHead(), a_oKey.m_oMiddle, a_oKey.getTail());
     };
-    CPieces l_oLeft = l_fPieces(*m_spBody);
-    CPieces l_oRight = l_fPieces(*a_oOther.m_spBody);
+    CPieces l_oLeft = l_fPieces(*this);
+    CPieces l_oRight = l_fPieces(a_oOther);
     while (!l_oLeft.done() && !l_oRight.done())
     {
         const size_t l_uCount = std::min(l_oLeft.rest().size(), l_oRight.rest().size());
