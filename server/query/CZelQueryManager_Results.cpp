@@ -206,35 +206,43 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
         CZelFieldAccumulator l_oAccumulator(m_spConfigManager, l_oCache);
         CZelVirtualObjectInfo l_oUnusedInfo;
 
+        const auto l_fAddRow = [&](const novix::CObj& a_oRow, novix::CQueryResult::Selection a_uOperand,
+                                   CZelVirtualObjectInfo* a_pInfo) {
+            const auto& l_vResultSet = l_oResultSets.of(a_oRow, a_uOperand);
+            vxzel::IZelObjectSP l_spObject = m_spZelClient->createBlankObject(l_sClassName);
+            if (a_pInfo)
+                extractDynamicSchemeBasedObject(a_oRow, l_vResultSet, *l_spObject, *a_pInfo, l_oCache);
+            else
+                l_oAccumulator.extractFields(l_oTransaction, a_oRow, l_vResultSet, l_oUnusedInfo, *l_spObject);
+            a_oContainer.addObject(std::move(l_spObject));
+        };
+        if (!a_pInfos)
+        {
+            for (novix::CObj l_oRow; !a_oRows.IsDone();)
+            {
+                const auto l_uOperand = a_oRows.GetNext(l_oRow);
+                l_fAddRow(l_oRow, l_uOperand, nullptr);
+            }
+            return;
+        }
+
         std::vector<std::pair<novix::CObj, novix::CQueryResult::Selection>> l_vRows;
         for (novix::CObj l_oRow; !a_oRows.IsDone();)
         {
             const auto l_uOperand = a_oRows.GetNext(l_oRow);
             l_vRows.emplace_back(std::move(l_oRow), l_uOperand);
         }
-        // The information on the rows outlives the reply when the query is live. Made before the reply's objects, it
-        // stands apart from them, and leaves their pages whole to go back once the reply has gone.
-        const size_t l_uFirstInfo = a_pInfos ? a_pInfos->size() : 0;
-        if (a_pInfos)
-            for (const auto& l_oRow : l_vRows)
-            {
-                const auto& l_spInfo =
-                    a_pInfos->emplace_back(vxMake<CZelVirtualObjectInfo>(l_spTransaction->getDbName(), l_sClassName));
-                l_spInfo->setMainUid(l_oRow.first.GetObjectUid());
-            }
-
-        for (size_t l_uRow = 0; l_uRow < l_vRows.size(); ++l_uRow)
+        // The information on the rows of a live query outlives the reply. Made before the reply's objects, it stands
+        // apart from them, and leaves their pages whole to go back once the reply has gone.
+        const size_t l_uFirstInfo = a_pInfos->size();
+        for (const auto& l_oRow : l_vRows)
         {
-            const auto& [l_oRow, l_uOperand] = l_vRows[l_uRow];
-            const auto& l_vResultSet = l_oResultSets.of(l_oRow, l_uOperand);
-            vxzel::IZelObjectSP l_spObject = m_spZelClient->createBlankObject(l_sClassName);
-            if (a_pInfos)
-                extractDynamicSchemeBasedObject(l_oRow, l_vResultSet, *l_spObject, *(*a_pInfos)[l_uFirstInfo + l_uRow],
-                                                l_oCache);
-            else
-                l_oAccumulator.extractFields(l_oTransaction, l_oRow, l_vResultSet, l_oUnusedInfo, *l_spObject);
-            a_oContainer.addObject(std::move(l_spObject));
+            const auto& l_spInfo =
+                a_pInfos->emplace_back(vxMake<CZelVirtualObjectInfo>(l_spTransaction->getDbName(), l_sClassName));
+            l_spInfo->setMainUid(l_oRow.first.GetObjectUid());
         }
+        for (size_t l_uRow = 0; l_uRow < l_vRows.size(); ++l_uRow)
+            l_fAddRow(l_vRows[l_uRow].first, l_vRows[l_uRow].second, (*a_pInfos)[l_uFirstInfo + l_uRow].get());
     });
 }
 
