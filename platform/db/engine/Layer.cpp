@@ -30,6 +30,19 @@ constexpr char kTables[] = R"(
 constexpr size_t kMostTermsAtOnce = 128;
 constexpr size_t kTermInserts = std::bit_width(kMostTermsAtOnce);
 
+// The filters have room for twice the rows when they are made, and no less than this.
+constexpr size_t kLeastFiltered = 16384;
+
+std::uint64_t uidHash(std::string_view uid)
+{
+    return std::hash<std::string_view>()(uid);
+}
+
+std::uint64_t nameHash(PathKey table, std::string_view name)
+{
+    return std::hash<std::string_view>()(name) ^ static_cast<std::uint64_t>(table) * 0x9E3779B97F4A7C15;
+}
+
 std::string inSchema(const char* schema, std::string_view sql)
 {
     std::string text;
@@ -95,6 +108,8 @@ struct Layer::Statements
     std::string has = in("SELECT 1 FROM $.objects WHERE uid = ?");
     std::string idOf = in("SELECT id FROM $.objects WHERE owner = ? AND tbl = ? AND name = ?");
     std::string lastId = in("SELECT max(id) FROM $.objects");
+    std::string uids = in("SELECT uid FROM $.objects INDEXED BY objects_by_uid");
+    std::string names = in("SELECT tbl, name FROM $.objects INDEXED BY objects_by_name");
     std::string all = in("SELECT uid, name, body, id, tbl FROM $.objects ORDER BY id");
     std::string insert = in("INSERT INTO $.objects VALUES (?, ?, ?, ?, ?, ?)");
     std::string setBody = in("UPDATE $.objects SET body = ? WHERE id = ?");
@@ -140,6 +155,8 @@ std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAb
 {
     if (m_absentIn >= 0 && m_absentIn == m_connection.settledState() && m_absentUid == uid)
         return std::nullopt;
+    if (const auto* known = filters(); known && !known->uids.mayHave(uidHash(uid)))
+        return std::nullopt;
     auto row = m_connection.query(m_sql->find, uid);
     if (!row.step())
     {
@@ -152,12 +169,17 @@ std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAb
 
 bool Layer::has(std::string_view uid) const
 {
+    if (const auto* known = filters(); known && !known->uids.mayHave(uidHash(uid)))
+        return false;
     return m_connection.integer(m_sql->has, uid) != 0;
 }
 
 std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) const
 {
-    auto row = m_connection.query(m_sql->idOf, m_owner, tableKey(table), name);
+    const PathKey key = tableKey(table);
+    if (const auto* known = filters(); known && !known->names.mayHave(nameHash(key, name)))
+        return std::nullopt;
+    auto row = m_connection.query(m_sql->idOf, m_owner, key, name);
     return row.step() ? std::optional(row.integer(0)) : std::nullopt;
 }
 
@@ -198,6 +220,8 @@ void Layer::writeObject(Id id, const Stored* before, const Stored* after)
 {
     if (!after)
         return m_connection.execute(m_sql->remove, id);
+    if (!before || before->name != after->name)
+        addToFilters(*after, !before);
     if (!before)
         m_connection.execute(m_sql->insert, id, m_owner, after->table, after->uid, after->name, Blob{after->body});
     else if (before->name == after->name)
@@ -265,6 +289,44 @@ void Layer::reindex()
         index.add(id, nullptr, &stored);
     }
     writeIndex(index);
+}
+
+const Layer::Filters* Layer::filters() const
+{
+    if (m_owner != kSaved || m_isUnfiltered || !m_connection.isOpen())
+        return nullptr;
+    if (m_filters && m_filters->uids.size() <= m_filters->uids.capacity() &&
+        m_filters->names.size() <= m_filters->names.capacity())
+        return &*m_filters;
+
+    m_filters.reset();
+    try
+    {
+        // The indexes alone are read, as the look-ups would read them.
+        const auto capacity = std::max(kLeastFiltered, 2 * static_cast<size_t>(lastId()));
+        Filters made{KeyFilter(capacity), KeyFilter(capacity)};
+        for (auto rows = m_connection.query(m_sql->uids); rows.step();)
+            made.uids.add(uidHash(rows.bytes(0)));
+        for (auto rows = m_connection.query(m_sql->names); rows.step();)
+            made.names.add(nameHash(rows.integer(0), rows.bytes(1)));
+        return &m_filters.emplace(std::move(made));
+    }
+    catch (const CNovixException&)
+    {
+        // Each look-up then asks the file, and fails only if it needs what cannot be read.
+        m_isUnfiltered = true;
+        return nullptr;
+    }
+}
+
+void Layer::addToFilters(const Stored& stored, bool isNew)
+{
+    // What is written may yet be undone, and a name that is given up stays: a filter only grows.
+    if (!m_filters)
+        return;
+    if (isNew)
+        m_filters->uids.add(uidHash(stored.uid));
+    m_filters->names.add(nameHash(stored.table, stored.name));
 }
 
 CObj Layer::read(const Statement& row, const ReferenceFilter& isAbsent) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/engine/Body.h"
+#include "db/engine/KeyFilter.h"
 #include "db/engine/Sqlite.h"
 #include "db/engine/Terms.h"
 
@@ -100,6 +101,17 @@ public:
 private:
     struct Statements;
 
+    /// The UIDs and the names that the rows may hold.
+    struct Filters
+    {
+        KeyFilter uids;
+        KeyFilter names;
+    };
+
+    /// Only for the saved rows, which no other process writes; null when the look-up must ask the file.
+    const Filters* filters() const;
+    void addToFilters(const Stored& stored, bool isNew);
+
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
     void insertTerms(std::span<const IndexChanges::Entry> entries);
 
@@ -112,6 +124,11 @@ private:
     /// UID once to check the object and again to write it, and only a change of that state can bring the UID in.
     mutable std::string m_absentUid;
     mutable std::int64_t m_absentIn = -1;
+
+    /// Most UIDs and names that a load looks for are new, and the filters answer for those without a read of the file.
+    /// They are made at the first look-up, and again once they are full.
+    mutable std::optional<Filters> m_filters;
+    mutable bool m_isUnfiltered = false;
 };
 
 } // namespace novix::engine

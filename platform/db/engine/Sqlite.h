@@ -153,6 +153,7 @@ public:
 
     /// Every later operation fails.
     void close() noexcept;
+    bool isOpen() const { return m_handle != nullptr; }
 
 private:
     friend class Statement;

@@ -183,3 +183,36 @@ TEST_F(Objects, AreFoundOnceSavedAfterBeingLookedForInVain)
         EXPECT_TRUE(bob.transaction.FindByUid(found, uidOf(name)));
     }
 }
+
+TEST_F(Objects, AreFoundByUidAndNameWhileTheFileGrowsManyTimesOver)
+{
+    const auto named = [&](const std::string& name, const std::string& uidText) {
+        CObj object = ann.make("host", name);
+        object.SetObjectUid(uidOf(uidText));
+        return object;
+    };
+    constexpr int kBatch = 6000;
+    for (int first = 0; first < 4 * kBatch; first += kBatch)
+    {
+        for (int i = first; i < first + kBatch; ++i)
+            ann.put("host", "h" + std::to_string(i));
+        ASSERT_EQ(ann.save(), vxS_OK);
+        for (const int i : {0, first, first + kBatch - 1})
+        {
+            const std::string name = "h" + std::to_string(i);
+            CObj found;
+            EXPECT_TRUE(ann.transaction.FindByUid(found, uidOf(name))) << name;
+            EXPECT_EQ(failureOf([&] { ann.transaction.updateObject(named(name, "new " + name)); }),
+                      NOVI_E_DUPLICATE_NAME)
+                << name;
+        }
+    }
+
+    CObj renamed = ann.get("h1");
+    renamed.SetName("renamed");
+    ann.transaction.updateObject(renamed);
+    ASSERT_EQ(ann.save(), vxS_OK);
+    EXPECT_EQ(failureOf([&] { ann.transaction.updateObject(named("renamed", "another")); }), NOVI_E_DUPLICATE_NAME);
+    ann.transaction.updateObject(named("h1", "another"));
+    EXPECT_EQ(ann.save(), vxS_OK);
+}
