@@ -26,9 +26,9 @@ constexpr char kTables[] = R"(
         PRIMARY KEY (owner, path, value, name, id)) WITHOUT ROWID;
 )";
 
-// Rows of the index go in by as many at a time, and the rest by halves of that: a few statements serve any number.
-constexpr size_t kMostTermsAtOnce = 128;
-constexpr size_t kTermInserts = std::bit_width(kMostTermsAtOnce);
+// Rows go in by as many at a time, and the rest by halves of that: a few statements serve any number.
+constexpr size_t kMostRowsAtOnce = 128;
+constexpr size_t kInsertSizes = std::bit_width(kMostRowsAtOnce);
 
 // The filters have room for twice the rows when they are made, and no less than this.
 constexpr size_t kLeastFiltered = 16384;
@@ -51,15 +51,17 @@ std::string inSchema(const char* schema, std::string_view sql)
     return text;
 }
 
-/// The statement that inserts `rows` rows of the index. A row of the index is its own key, so one that is there already
-/// may be left as it is. Without a constraint that aborts it, a statement of many rows needs no journal of its own: the
-/// transaction that it is part of is undone whole.
-std::string insertTerms(const char* schema, size_t rows)
+/// The statements that insert 128, 64, ... 1 rows of `values` each, as `head` (?,?,...),(?,?,...)...
+std::array<std::string, kInsertSizes> insertsOf(const std::string& head, std::string_view values)
 {
-    std::string text = inSchema(schema, "INSERT OR IGNORE INTO $.terms VALUES (?,?,?,?,?)");
-    for (size_t i = 1; i < rows; ++i)
-        text += ",(?,?,?,?,?)";
-    return text;
+    std::array<std::string, kInsertSizes> texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        texts[i] = head + std::string(values);
+        for (size_t row = 1; row < kMostRowsAtOnce >> i; ++row)
+            texts[i] += "," + std::string(values);
+    }
+    return texts;
 }
 
 } // namespace
@@ -119,12 +121,12 @@ struct Layer::Statements
 
     std::string withTerm = in("SELECT id FROM $.terms WHERE owner = ? AND path = ? AND value = ?");
     std::string countTerm = "SELECT count(*) FROM (" + withTerm + " LIMIT ?)";
-    std::array<std::string, kTermInserts> insertTerms = [this] {
-        std::array<std::string, kTermInserts> texts;
-        for (size_t i = 0; i < texts.size(); ++i)
-            texts[i] = engine::insertTerms(schema, kMostTermsAtOnce >> i);
-        return texts;
-    }();
+    // A row of the index is its own key, so one that is there already may be left as it is. Without a constraint
+    // that aborts it, a statement of many rows needs no journal of its own: the transaction is undone whole.
+    std::array<std::string, kInsertSizes> insertTerms =
+        insertsOf(in("INSERT OR IGNORE INTO $.terms VALUES "), "(?,?,?,?,?)");
+    std::array<std::string, kInsertSizes> insertObjects =
+        insertsOf(in("INSERT INTO $.objects VALUES "), "(?,?,?,?,?,?)");
     std::string removeTerm =
         in("DELETE FROM $.terms WHERE owner = ? AND path = ? AND value = ? AND name = ? AND id = ?");
     std::string clearTerms = in("DELETE FROM $.terms WHERE owner = ?");
@@ -238,16 +240,34 @@ void Layer::writeIndex(IndexChanges& changes)
     changes = IndexChanges();
 }
 
-void Layer::insertTerms(std::span<const IndexChanges::Entry> entries)
+template <class Entry, class Bind>
+void Layer::insertRows(std::span<const std::string> inserts, std::span<const Entry> entries, const Bind& bind)
 {
-    for (size_t i = 0; i < kTermInserts; ++i)
-        for (const size_t rows = kMostTermsAtOnce >> i; entries.size() >= rows; entries = entries.subspan(rows))
+    for (size_t i = 0; i < inserts.size(); ++i)
+        for (const size_t rows = kMostRowsAtOnce >> i; entries.size() >= rows; entries = entries.subspan(rows))
         {
-            auto statement = m_connection.query(m_sql->insertTerms[i]);
-            for (const auto& [term, name, id] : entries.first(rows))
-                statement.bind(m_owner, term->path, term->value, *name, id);
+            auto statement = m_connection.query(inserts[i]);
+            for (const auto& entry : entries.first(rows))
+                bind(statement, entry);
             statement.step();
         }
+}
+
+void Layer::insertObjects(std::span<const std::pair<Id, const Stored*>> rows)
+{
+    for (const auto& [id, stored] : rows)
+        addToFilters(*stored, true);
+    insertRows(m_sql->insertObjects, rows, [&](Statement& statement, const std::pair<Id, const Stored*>& row) {
+        const auto& [id, stored] = row;
+        statement.bind(id, m_owner, stored->table, stored->uid, stored->name, Blob{stored->body});
+    });
+}
+
+void Layer::insertTerms(std::span<const IndexChanges::Entry> entries)
+{
+    insertRows(m_sql->insertTerms, entries, [&](Statement& statement, const IndexChanges::Entry& entry) {
+        statement.bind(m_owner, entry.term->path, entry.term->value, *entry.name, entry.id);
+    });
 }
 
 void Layer::clear()

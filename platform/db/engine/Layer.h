@@ -91,6 +91,8 @@ public:
 
     /// Like write(), but leaves the index to writeIndex().
     void writeObject(Id id, const Stored* before, const Stored* after);
+    /// Like writeObject() for new rows, many a statement.
+    void insertObjects(std::span<const std::pair<Id, const Stored*>> rows);
     void writeIndex(IndexChanges& changes);
 
     void clear();
@@ -114,6 +116,8 @@ private:
 
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
     void insertTerms(std::span<const IndexChanges::Entry> entries);
+    template <class Entry, class Bind>
+    void insertRows(std::span<const std::string> inserts, std::span<const Entry> entries, const Bind& bind);
 
     Connection& m_connection;
     const COMISchemaClassMgr& m_classes;

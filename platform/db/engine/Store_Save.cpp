@@ -48,15 +48,20 @@ const Stored* imageToSave(const View& view, Id id, std::deque<Stored>& made)
 void writeObjects(const View& view, Layer& saved)
 {
     std::deque<Stored> made;
+    std::vector<std::pair<Id, const Stored*>> created;
     IndexChanges index;
     for (const auto* drafted : view.draft()->entries())
     {
         const auto& entry = drafted->second;
         const Stored* before = entry.isSaved ? &made.emplace_back(storedOf(saved.load(entry.id), false)) : nullptr;
         const Stored* after = imageToSave(view, entry.id, made);
-        saved.writeObject(entry.id, before, after);
+        if (!before && after)
+            created.emplace_back(entry.id, after);
+        else
+            saved.writeObject(entry.id, before, after);
         index.add(entry.id, before, after);
     }
+    saved.insertObjects(created);
     saved.writeIndex(index);
 }
 
