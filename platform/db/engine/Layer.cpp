@@ -247,6 +247,7 @@ void Layer::insertRows(std::span<const std::string> inserts, std::span<const Ent
         for (const size_t rows = kMostRowsAtOnce >> i; entries.size() >= rows; entries = entries.subspan(rows))
         {
             auto statement = m_connection.query(inserts[i]);
+            statement.borrowValues();
             for (const auto& entry : entries.first(rows))
                 bind(statement, entry);
             statement.step();

@@ -101,14 +101,14 @@ void Statement::bindNext(std::int64_t value)
 
 void Statement::bindNext(std::string_view text)
 {
-    m_connection->check(
-        sqlite3_bind_text64(m_handle.get(), ++m_bound, dataOf(text), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    m_connection->check(sqlite3_bind_text64(m_handle.get(), ++m_bound, dataOf(text), text.size(),
+                                            m_isBorrowing ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 void Statement::bindNext(Blob blob)
 {
-    m_connection->check(
-        sqlite3_bind_blob64(m_handle.get(), ++m_bound, dataOf(blob.bytes), blob.bytes.size(), SQLITE_TRANSIENT));
+    m_connection->check(sqlite3_bind_blob64(m_handle.get(), ++m_bound, dataOf(blob.bytes), blob.bytes.size(),
+                                            m_isBorrowing ? SQLITE_STATIC : SQLITE_TRANSIENT));
 }
 
 void Statement::bindNext(const Key& key)
@@ -121,7 +121,7 @@ void Statement::bindNext(const Key& key)
     {
         // A blob sorts after every integer, and big-endian blobs sort as their numbers do.
         const std::uint64_t bytes = htobe64(*large);
-        bindNext(Blob{{reinterpret_cast<const char*>(&bytes), sizeof bytes}});
+        m_connection->check(sqlite3_bind_blob64(m_handle.get(), ++m_bound, &bytes, sizeof bytes, SQLITE_TRANSIENT));
     }
     else
         ++m_bound;

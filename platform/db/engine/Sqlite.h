@@ -73,6 +73,9 @@ public:
         (bindNext(values), ...);
     }
 
+    /// The texts and blobs that are bound from now on are not copied: they must outlive this run.
+    void borrowValues() { m_isBorrowing = true; }
+
     /// Whether there is another row.
     bool step();
     std::int64_t integer(int column) const;
@@ -93,6 +96,7 @@ private:
     Connection* m_connection;
     std::shared_ptr<sqlite3_stmt> m_handle;
     int m_bound = 0;
+    bool m_isBorrowing = false;
 };
 
 /// An SQLite connection with a bounded cache of prepared statements. Failures are NOVI_E_STORAGE.
@@ -119,7 +123,11 @@ public:
     template <class... Parameters>
     void execute(std::string_view sql, const Parameters&... parameters)
     {
-        query(sql, parameters...).step();
+        // The parameters outlive the statement, which is done with them at the end of this.
+        Statement statement = prepare(sql, false);
+        statement.borrowValues();
+        (statement.bind(parameters), ...);
+        statement.step();
     }
 
     /// The first column of the first row, or 0.
