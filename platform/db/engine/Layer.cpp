@@ -125,8 +125,10 @@ struct Layer::Statements
     // that aborts it, a statement of many rows needs no journal of its own: the transaction is undone whole.
     std::array<std::string, kInsertSizes> insertTerms =
         insertsOf(in("INSERT OR IGNORE INTO $.terms VALUES "), "(?,?,?,?,?)");
+    // A row that breaks a constraint ends the whole transaction, which spares the statement a journal of the pages that
+    // it changes: a statement of many rows would spill that to a file.
     std::array<std::string, kInsertSizes> insertObjects =
-        insertsOf(in("INSERT INTO $.objects VALUES "), "(?,?,?,?,?,?)");
+        insertsOf(in("INSERT OR ROLLBACK INTO $.objects VALUES "), "(?,?,?,?,?,?)");
     std::string removeTerm =
         in("DELETE FROM $.terms WHERE owner = ? AND path = ? AND value = ? AND name = ? AND id = ?");
     std::string clearTerms = in("DELETE FROM $.terms WHERE owner = ?");

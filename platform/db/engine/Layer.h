@@ -91,7 +91,8 @@ public:
 
     /// Like write(), but leaves the index to writeIndex().
     void writeObject(Id id, const Stored* before, const Stored* after);
-    /// Like writeObject() for new rows, many a statement.
+    /// Like writeObject() for new rows, many a statement. Its failure ends the open transaction, so it belongs in one
+    /// that a failure undoes whole, not in a savepoint.
     void insertObjects(std::span<const std::pair<Id, const Stored*>> rows);
     void writeIndex(IndexChanges& changes);
 
