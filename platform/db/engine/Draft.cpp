@@ -61,17 +61,38 @@ std::optional<Id> Draft::idOf(std::string_view table, std::string_view name) con
     return std::get<2>(*found);
 }
 
+const Draft::Index& Draft::index() const
+{
+    if (m_isIndexed)
+        return m_index;
+    try
+    {
+        for (const auto& [id, object] : m_objects)
+            for (const auto& term : object->terms)
+                m_index.insert({&term, &object->name, id});
+    }
+    catch (...)
+    {
+        m_index.clear();
+        throw;
+    }
+    m_isIndexed = true;
+    return m_index;
+}
+
 void Draft::forEachWith(const Term& term, const std::function<bool(Id)>& visit) const
 {
-    for (auto row = m_index.lower_bound(term); row != m_index.end() && *row->term == term; ++row)
+    const Index& index = this->index();
+    for (auto row = index.lower_bound(term); row != index.end() && *row->term == term; ++row)
         if (!visit(row->id))
             return;
 }
 
 std::int64_t Draft::count(const Term& term, std::int64_t limit) const
 {
+    const Index& index = this->index();
     std::int64_t rows = 0;
-    for (auto row = m_index.lower_bound(term); rows < limit && row != m_index.end() && *row->term == term; ++row)
+    for (auto row = index.lower_bound(term); rows < limit && row != index.end() && *row->term == term; ++row)
         ++rows;
     return rows;
 }
@@ -150,7 +171,7 @@ Draft::Image Draft::exchange(const std::string& uid, const Image& image)
         if (next && !keepsName)
             if (const auto [name, isNew] = m_names.emplace(next->table, next->name, id); isNew)
                 named = name;
-        if (next)
+        if (next && m_isIndexed)
         {
             indexed.reserve(next->terms.size());
             for (const auto& term : next->terms)
@@ -206,6 +227,8 @@ void Draft::replace(Id id, const StoredSP& held, const StoredSP& next)
         name.value() = {next->table, next->name, id};
         m_names.insert(std::move(name));
     }
+    if (!m_isIndexed)
+        return;
     for (const auto& term : held->terms)
     {
         auto row = m_index.extract(Indexed{&term, &held->name, id});
@@ -226,6 +249,7 @@ void Draft::clear() noexcept
         m_mirror.clear(owner());
     const bool isLarge = m_entries.size() >= kLargeDraft;
     m_index = Index();
+    m_isIndexed = false;
     m_names = Names();
     m_objects = {};
     m_entries = Entries();

@@ -98,6 +98,7 @@ private:
     using Index = std::set<Indexed, IndexOrder>;
 
     StoredSP storedAt(Id id) const;
+    const Index& index() const;
     void replace(Id id, const StoredSP& held, const StoredSP& next);
     void forgetMirror() const;
 
@@ -110,7 +111,10 @@ private:
     std::unordered_map<Id, StoredSP> m_objects;
     /// The names and terms are those of the objects in m_objects.
     Names m_names;
-    Index m_index;
+    /// Made at the first look-up by term and kept from then on, so that a draft that is only written and saved never
+    /// pays for it.
+    mutable Index m_index;
+    mutable bool m_isIndexed = false;
 
     /// What the copy holds of each object that it is behind on; null for nothing.
     mutable std::map<Id, StoredSP> m_behind;
