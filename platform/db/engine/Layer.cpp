@@ -32,6 +32,8 @@ constexpr size_t kInsertSizes = std::bit_width(kMostRowsAtOnce);
 
 // The filters have room for twice the rows when they are made, and no less than this.
 constexpr size_t kLeastFiltered = 16384;
+// A look-up that finds nothing in the file costs about as much as reading this many keys to make the filters.
+constexpr std::int64_t kKeysAMissCosts = 8;
 
 std::uint64_t uidHash(std::string_view uid)
 {
@@ -164,6 +166,7 @@ std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAb
     auto row = m_connection.query(m_sql->find, uid);
     if (!row.step())
     {
+        ++m_misses;
         m_absentUid = uid;
         m_absentIn = m_connection.settledState();
         return std::nullopt;
@@ -175,7 +178,9 @@ bool Layer::has(std::string_view uid) const
 {
     if (const auto* known = filters(); known && !known->uids.mayHave(uidHash(uid)))
         return false;
-    return m_connection.integer(m_sql->has, uid) != 0;
+    const bool has = m_connection.integer(m_sql->has, uid) != 0;
+    m_misses += !has;
+    return has;
 }
 
 std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) const
@@ -184,7 +189,10 @@ std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) con
     if (const auto* known = filters(); known && !known->names.mayHave(nameHash(key, name)))
         return std::nullopt;
     auto row = m_connection.query(m_sql->idOf, m_owner, key, name);
-    return row.step() ? std::optional(row.integer(0)) : std::nullopt;
+    if (row.step())
+        return row.integer(0);
+    ++m_misses;
+    return std::nullopt;
 }
 
 Id Layer::lastId() const
@@ -322,11 +330,19 @@ const Layer::Filters* Layer::filters() const
         m_filters->names.size() <= m_filters->names.capacity())
         return &*m_filters;
 
+    // Whether the misses have paid for the first filters is weighed after one miss, two, four and so on.
+    const bool isWeighing = !m_filters && m_misses != m_missesWeighed && (m_misses & (m_misses - 1)) == 0;
+    if (!m_filters && !isWeighing)
+        return nullptr;
+    m_missesWeighed = m_misses;
     m_filters.reset();
     try
     {
+        const Id lastRow = lastId();
+        if (isWeighing && m_misses * kKeysAMissCosts < lastRow)
+            return nullptr;
         // The indexes alone are read, as the look-ups would read them.
-        const auto capacity = std::max(kLeastFiltered, 2 * static_cast<size_t>(lastId()));
+        const auto capacity = std::max(kLeastFiltered, 2 * static_cast<size_t>(lastRow));
         Filters made{KeyFilter(capacity), KeyFilter(capacity)};
         for (auto rows = m_connection.query(m_sql->uids); rows.step();)
             made.uids.add(uidHash(rows.bytes(0)));

@@ -131,9 +131,12 @@ private:
     mutable std::int64_t m_absentIn = -1;
 
     /// Most UIDs and names that a load looks for are new, and the filters answer for those without a read of the file.
-    /// They are made at the first look-up, and again once they are full.
+    /// They are made once the look-ups that found nothing in the file have cost about as much, and again once they are
+    /// full.
     mutable std::optional<Filters> m_filters;
     mutable bool m_isUnfiltered = false;
+    mutable std::int64_t m_misses = 0;
+    mutable std::int64_t m_missesWeighed = 0;
 };
 
 } // namespace novix::engine
