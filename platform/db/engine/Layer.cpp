@@ -151,6 +151,8 @@ Layer::Layer(Connection& connection, const COMISchemaClassMgr& classes, Owner ow
 
 CObj Layer::load(Id id, const ReferenceFilter& isAbsent) const
 {
+    if (m_recent.isFound && m_recent.id == id && m_connection.isUnchangedSince(m_recent.in))
+        return readRecent(isAbsent);
     auto row = m_connection.query(m_sql->load, id);
     if (!row.step())
         fail(NOVI_E_STORAGE, "The database is damaged: its index names an object that is not there");
@@ -159,19 +161,26 @@ CObj Layer::load(Id id, const ReferenceFilter& isAbsent) const
 
 std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAbsent) const
 {
-    if (m_absentIn >= 0 && m_absentIn == m_connection.settledState() && m_absentUid == uid)
-        return std::nullopt;
+    if (m_recent.uid == uid && m_connection.isUnchangedSince(m_recent.in))
+    {
+        if (!m_recent.isFound)
+            return std::nullopt;
+        return Row{m_recent.id, readRecent(isAbsent)};
+    }
     if (const auto* known = filters(); known && !known->uids.mayHave(uidHash(uid)))
         return std::nullopt;
     auto row = m_connection.query(m_sql->find, uid);
-    if (!row.step())
+    const bool isFound = row.step();
+    m_recent = {.in = m_connection.settledState(), .uid = std::string(uid), .isFound = isFound};
+    if (!isFound)
     {
         ++m_misses;
-        m_absentUid = uid;
-        m_absentIn = m_connection.settledState();
         return std::nullopt;
     }
-    return Row{row.integer(3), read(row, isAbsent)};
+    m_recent.id = row.integer(3);
+    m_recent.name = row.bytes(1);
+    m_recent.body = row.bytes(2);
+    return Row{m_recent.id, read(row, isAbsent)};
 }
 
 bool Layer::has(std::string_view uid) const
@@ -371,6 +380,11 @@ void Layer::addToFilters(const Stored& stored, bool isNew)
 CObj Layer::read(const Statement& row, const ReferenceFilter& isAbsent) const
 {
     return readObject(row.bytes(0), row.bytes(1), row.bytes(2), m_classes, isAbsent);
+}
+
+CObj Layer::readRecent(const ReferenceFilter& isAbsent) const
+{
+    return readObject(m_recent.uid, m_recent.name, m_recent.body, m_classes, isAbsent);
 }
 
 } // namespace novix::engine

@@ -116,6 +116,7 @@ private:
     void addToFilters(const Stored& stored, bool isNew);
 
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
+    CObj readRecent(const ReferenceFilter& isAbsent) const;
     void insertTerms(std::span<const IndexChanges::Entry> entries);
     template <class Entry, class Bind>
     void insertRows(std::span<const std::string> inserts, std::span<const Entry> entries, const Bind& bind);
@@ -125,10 +126,20 @@ private:
     Owner m_owner;
     const Statements* m_sql;
 
-    /// The last UID that find() did not find, and the settled state of the connection then. An update asks for its
-    /// UID once to check the object and again to write it, and only a change of that state can bring the UID in.
-    mutable std::string m_absentUid;
-    mutable std::int64_t m_absentIn = -1;
+    /// The last UID that find() looked for, the row that it found, if any, and the settled state of the connection
+    /// then. An update asks for its UID once to check the object and again to write it, and its save reads the row
+    /// once more; only a change of that state can alter the answer. The row is kept as it is stored, and read anew
+    /// each time, for what it reads as depends on the classes and on the filter of the call.
+    struct Recent
+    {
+        std::int64_t in = -1;
+        std::string uid;
+        bool isFound = false;
+        Id id = 0;
+        std::string name;
+        std::string body;
+    };
+    mutable Recent m_recent;
 
     /// Most UIDs and names that a load looks for are new, and the filters answer for those without a read of the file.
     /// They are made once the look-ups that found nothing in the file have cost about as much, and again once they are

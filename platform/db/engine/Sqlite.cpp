@@ -210,6 +210,11 @@ std::int64_t Connection::settledState() const
     return m_handle && sqlite3_get_autocommit(m_handle) ? sqlite3_total_changes64(m_handle) : -1;
 }
 
+bool Connection::isUnchangedSince(std::int64_t state) const
+{
+    return state >= 0 && m_handle && sqlite3_total_changes64(m_handle) == state;
+}
+
 void Connection::inDrafts(const std::function<void()>& work)
 {
     const ScopeExit restore([&, wasInDrafts = std::exchange(m_isInDrafts, true)] { m_isInDrafts = wasInDrafts; });

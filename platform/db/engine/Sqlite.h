@@ -150,6 +150,10 @@ public:
     /// open, whose writes may yet be undone, or once the connection is closed.
     std::int64_t settledState() const;
 
+    /// Whether what the connection reads is still what it read in the settled state `state`, even inside a
+    /// transaction, which has then written nothing yet.
+    bool isUnchangedSince(std::int64_t state) const;
+
     /// Runs `work`, whose failures are those of the drafts database, not of the file.
     void inDrafts(const std::function<void()>& work);
 

@@ -216,3 +216,39 @@ TEST_F(Objects, AreFoundByUidAndNameWhileTheFileGrowsManyTimesOver)
     ann.transaction.updateObject(named("h1", "another"));
     EXPECT_EQ(ann.save(), vxS_OK);
 }
+
+TEST_F(Objects, AreReadAsLastSavedThoughReadJustBefore)
+{
+    Client bob{*server, "bob"};
+    ann.put("host", "web", {{"site", "paris"s}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+    for (const auto& [saver, site] : {std::pair{&bob, "rome"}, {&ann, "oslo"}, {&bob, ""}})
+    {
+        SCOPED_TRACE(site);
+        const std::string before = ann.get("web").GetField("site").ToString();
+        CObj web = saver->get("web");
+        if (*site)
+        {
+            web.SetField("site", std::string(site));
+            saver->transaction.updateObject(web);
+        }
+        else
+            saver->transaction.Delete(web);
+        ASSERT_EQ(saver->save(), vxS_OK);
+
+        EXPECT_THAT(ann.select("site = '" + before + "'"), testing::IsEmpty());
+        for (Client* reader : {&ann, &bob})
+        {
+            CObj found;
+            ASSERT_EQ(reader->transaction.FindByUid(found, uidOf("web")), *site != 0);
+            if (*site)
+            {
+                EXPECT_EQ(found.GetField("site").ToString(), site);
+            }
+        }
+        if (*site)
+        {
+            EXPECT_EQ(ann.select("site = '" + std::string(site) + "'"), Names{"web"});
+        }
+    }
+}
