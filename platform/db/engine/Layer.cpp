@@ -108,7 +108,7 @@ struct Layer::Statements
     std::string in(std::string_view sql) const { return inSchema(schema, sql); }
 
     std::string load = in("SELECT uid, name, body FROM $.objects WHERE id = ?");
-    std::string find = in("SELECT uid, name, body, id FROM $.objects WHERE uid = ?");
+    std::string find = in("SELECT uid, name, body, id, owner, tbl FROM $.objects WHERE uid = ?");
     std::string has = in("SELECT 1 FROM $.objects WHERE uid = ?");
     std::string idOf = in("SELECT id FROM $.objects WHERE owner = ? AND tbl = ? AND name = ?");
     std::string lastId = in("SELECT max(id) FROM $.objects");
@@ -178,6 +178,8 @@ std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAb
         return std::nullopt;
     }
     m_recent.id = row.integer(3);
+    m_recent.owner = row.integer(4);
+    m_recent.table = row.integer(5);
     m_recent.name = row.bytes(1);
     m_recent.body = row.bytes(2);
     return Row{m_recent.id, read(row, isAbsent)};
@@ -195,6 +197,10 @@ bool Layer::has(std::string_view uid) const
 std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) const
 {
     const PathKey key = tableKey(table);
+    // Only while a save writes may two saved rows have one name.
+    if (m_owner == kSaved && m_recent.isFound && m_recent.owner == m_owner && m_recent.name == name &&
+        m_recent.table == key && m_connection.isUnchangedSince(m_recent.in))
+        return m_recent.id;
     if (const auto* known = filters(); known && !known->names.mayHave(nameHash(key, name)))
         return std::nullopt;
     auto row = m_connection.query(m_sql->idOf, m_owner, key, name);

@@ -127,15 +127,17 @@ private:
     const Statements* m_sql;
 
     /// The last UID that find() looked for, the row that it found, if any, and the settled state of the connection
-    /// then. An update asks for its UID once to check the object and again to write it, and its save reads the row
-    /// once more; only a change of that state can alter the answer. The row is kept as it is stored, and read anew
-    /// each time, for what it reads as depends on the classes and on the filter of the call.
+    /// then. An update asks for its UID once to check the object and again to write it, looks up the object's name,
+    /// and its save reads the row once more; only a change of that state can alter the answer. The row is kept as it is
+    /// stored, and read anew each time, for what it reads as depends on the classes and on the filter of the call.
     struct Recent
     {
         std::int64_t in = -1;
         std::string uid;
         bool isFound = false;
         Id id = 0;
+        Owner owner = kSaved;
+        PathKey table = 0;
         std::string name;
         std::string body;
     };

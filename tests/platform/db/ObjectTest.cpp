@@ -252,3 +252,30 @@ TEST_F(Objects, AreReadAsLastSavedThoughReadJustBefore)
         }
     }
 }
+
+TEST_F(Objects, AreFoundByNameInTheirTableAsLastSavedThoughReadJustBefore)
+{
+    Client bob{*server, "bob"};
+    ann.put("host", "web");
+    ASSERT_EQ(ann.save(), vxS_OK);
+    CObj found;
+    const auto findByName = [&](const char* table, const char* name) {
+        ann.get("web");
+        return failureOf([&] { ann.transaction.Get(found, table, name); });
+    };
+
+    EXPECT_EQ(findByName("hosts", "web"), vxS_OK);
+    EXPECT_EQ(findByName("groups", "web"), NOVI_E_NOT_FOUND);
+    CObj web = ann.make("host", "");
+    web.SetObjectUid(uidOf("other"));
+    web.SetName("web");
+    EXPECT_EQ(failureOf([&] { ann.transaction.updateObject(web); }), NOVI_E_DUPLICATE_NAME);
+
+    ann.get("web");
+    web = bob.get("web");
+    web.SetName("www");
+    bob.transaction.updateObject(web);
+    ASSERT_EQ(bob.save(), vxS_OK);
+    EXPECT_EQ(failureOf([&] { ann.transaction.Get(found, "hosts", "web"); }), NOVI_E_NOT_FOUND);
+    EXPECT_EQ(findByName("hosts", "www"), vxS_OK);
+}

@@ -123,10 +123,11 @@ protected:
             expectLookup([&] { client.transaction.Query({{count}}); });
         }
 
+        // A row that was just read is read again from memory, so that each lookup asks for another.
         CObj object;
         const std::function<void()> operations[] = {
             [&] { client.get("h25"); },
-            [&] { client.transaction.Get(object, "hosts", "h25"); },
+            [&] { client.transaction.Get(object, "hosts", "h26"); },
             [&] { client.transaction.ComplyWithQuery(uidOf("h25"), "active", {}); },
             [&] {
                 client.remove("h25");
