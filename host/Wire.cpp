@@ -36,11 +36,18 @@ public:
     CkrsetSP build(std::string_view json)
     {
         // The reader takes a NUL byte for the end of its input, and scans only a text that ends in one. It reads in
-        // aligned blocks of sixteen bytes, so these all lie within the copy.
-        std::string text(json);
-        text.append(16, '\0');
-        rapidjson::StringStream input(text.c_str());
-        const auto result = rapidjson::Reader().Parse<rapidjson::kParseNumbersAsStringsFlag>(input, *this);
+        // aligned blocks of sixteen bytes, so these all lie within the copy. It decodes each text in place there,
+        // where the keys stay until the set is built.
+        constexpr size_t kEnd = 16;
+        std::string text;
+        text.reserve(json.size() + kEnd);
+        text.assign(json).append(kEnd, '\0');
+        // A text is a run of the line's own bytes but for its escapes, and only the escape of a code point can make one
+        // that is not UTF-8: a line that is UTF-8 and has no such escape needs no look at its texts one by one.
+        m_checksTexts = json.find("\\u") != json.npos || !vxIsUtf8(json);
+        rapidjson::InsituStringStream input(text.data());
+        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        const auto result = rapidjson::Reader().Parse<kFlags>(input, *this);
         if (result.IsError())
             throw SyntaxError(vxFormat("not JSON at byte %u: %s", result.Offset(), GetParseError_En(result.Code())));
         if (input.Tell() != json.size())
@@ -57,21 +64,23 @@ public:
         return true;
     }
 
-    bool Bool(bool value) { return add(krobj_newtext(value ? "true" : "false")); }
-    bool String(const char* text, unsigned length, bool) { return add(krobj_newtext(checked({text, length}))); }
+    bool Bool(bool value) { return add(newText(value ? "true" : "false")); }
+    bool String(const char* text, unsigned length, bool) { return add(newText(checked({text, length}))); }
 
     bool RawNumber(const char* text, unsigned length, bool)
     {
-        std::string number(text, length);
+        const std::string_view number(text, length);
         const bool isId = m_open.size() == 1 && m_open.back().key == kId && m_id.empty();
         if (isId && number.find_first_of(".eE") == number.npos)
             m_id = number;
-        return add(krobj_newtext(std::move(number)));
+        return add(newText(number));
     }
 
     bool Key(const char* text, unsigned length, bool)
     {
-        m_open.back().key = checked({text, length});
+        OpenSet& open = m_open.back();
+        open.key = checked({text, length});
+        open.hasReserved = open.hasReserved || open.key == kOwnName || open.key == kMembers;
         return true;
     }
 
@@ -85,7 +94,12 @@ public:
         return open(std::move(set), false);
     }
     bool StartArray() { return open(krobj_newlist(), true); }
-    bool EndObject(unsigned) { return add(resolveReserved(close())); }
+    bool EndObject(unsigned)
+    {
+        const bool hasReserved = m_open.back().hasReserved;
+        CkrsetSP set = close();
+        return add(hasReserved ? resolveReserved(*set) : std::move(set));
+    }
     bool EndArray(unsigned) { return add(close()); }
 
 private:
@@ -93,14 +107,18 @@ private:
     {
         CkrsetSP set;
         bool isList;
-        std::string key;
+        bool hasReserved = false;
+        /// Of the member that comes next; it lies in the text being read.
+        std::string_view key;
     };
 
-    static std::string checked(std::string_view text)
+    static CkrsetSP newText(std::string_view text) { return vxMake<krset>(krset::Kind::Text, text); }
+
+    std::string_view checked(std::string_view text) const
     {
-        if (!vxIsUtf8(text))
+        if (m_checksTexts && !vxIsUtf8(text))
             throw SyntaxError("a text is not UTF-8");
-        return std::string(text);
+        return text;
     }
 
     static void appendPairs(krset& set, const krset& pairs)
@@ -115,13 +133,10 @@ private:
             set.append(pair.value->members()[0].value->name(), pair.value->members()[1].value);
     }
 
-    static CkrsetSP resolveReserved(CkrsetSP written)
+    static CkrsetSP resolveReserved(const krset& written)
     {
-        if (std::none_of(written->members().begin(), written->members().end(), isReserved))
-            return written;
-
         auto set = krobj_new();
-        for (const auto& [name, value] : written->members())
+        for (const auto& [name, value] : written.members())
         {
             if (name == kMembers)
                 appendPairs(*set, *value);
@@ -139,7 +154,7 @@ private:
     {
         if (m_open.size() == kMaxDepth)
             throw SyntaxError(vxFormat("nested deeper than %u", kMaxDepth));
-        m_open.push_back({std::move(set), isList, {}});
+        m_open.push_back({std::move(set), isList});
         return true;
     }
 
@@ -162,6 +177,7 @@ private:
     std::vector<OpenSet> m_open;
     CkrsetSP m_result;
     std::string m_id;
+    bool m_checksTexts = true;
 };
 
 /// Whether the members cannot stand as those of a JSON object.

@@ -37,11 +37,14 @@ public:
 
     struct Member
     {
+        Member(std::string_view memberName, CkrsetSP memberValue) : name(memberName), value(std::move(memberValue)) {}
+
         std::string name;
         CkrsetSP value;
     };
 
     krset(Kind kind, std::string name) : m_name(std::move(name)), m_kind(kind) {}
+    krset(Kind kind, std::string_view name) : m_name(name), m_kind(kind) {}
 
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
@@ -57,7 +60,7 @@ public:
     void set(std::string_view name, CkrsetSP value);
 
     /// Adds a member, also under a name that is already there.
-    void append(std::string_view name, CkrsetSP value) { m_members.push_back({std::string(name), std::move(value)}); }
+    void append(std::string_view name, CkrsetSP value) { m_members.emplace_back(name, std::move(value)); }
 
     void reserve(size_t members) { m_members.reserve(members); }
 

@@ -25,3 +25,22 @@ TEST(Wire, WritesOnlyUtf8)
 {
     EXPECT_EQ(Json("cut \xE2\x82").dump(), "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
+
+TEST(Wire, RefusesATextThatIsNotUtf8HoweverItIsWritten)
+{
+    const struct
+    {
+        const char* json;
+        bool isRefused;
+    } cases[] = {{"{\"id\":1,\"subject\":\"s\",\"a\":\"\xFF\"}", true},
+                 {"{\"id\":1,\"subject\":\"s\",\"\xC3\":\"1\"}", true},
+                 {R"({"id":1,"subject":"s","a":"\udc00"})", true},
+                 {R"({"id":1,"subject":"s","a":"\ud800\udc00","b":"\u00e9"})", false},
+                 {"{\"id\":1,\"subject\":\"s\",\"a\":\"\xC3\xA9\"}", false}};
+    for (const auto& [json, isRefused] : cases)
+    {
+        const auto request = wire::parseRequest(json);
+        EXPECT_EQ(request.id, "1") << json;
+        EXPECT_EQ(request.error, isRefused ? "a text is not UTF-8" : "") << json;
+    }
+}
