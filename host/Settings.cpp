@@ -20,7 +20,7 @@ void require(bool holds, std::string_view setting, const char* expectation)
         throw wire::SyntaxError(vxFormat("\"%s\" %s", setting, expectation));
 }
 
-const std::vector<krset::Member>& membersOf(const krset& set, std::string_view setting)
+const krset::Members& membersOf(const krset& set, std::string_view setting)
 {
     require(!set.isText() && !set.isList(), setting, "must be an object");
     return set.members();

@@ -86,11 +86,9 @@ public:
 
     bool StartObject()
     {
-        // Objects on the wire seldom have more members, and few outlive their request: room for them at once spares
-        // growing the list member by member.
-        constexpr size_t kUsualMembers = 8;
+        // Few objects outlive their request: room for their members at once spares growing the list member by member.
         auto set = krobj_new();
-        set->reserve(kUsualMembers);
+        set->reserve(krset::kUsualMembers);
         return open(std::move(set), false);
     }
     bool StartArray() { return open(krobj_newlist(), true); }
@@ -181,7 +179,7 @@ private:
 };
 
 /// Whether the members cannot stand as those of a JSON object.
-bool needsPairs(const std::vector<krset::Member>& members)
+bool needsPairs(const krset::Members& members)
 {
     constexpr size_t kFewMembers = 16;
     std::unordered_set<std::string_view> seen;

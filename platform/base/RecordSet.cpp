@@ -12,56 +12,88 @@ auto* findMember(Members& members, std::string_view name)
     return found == members.end() ? nullptr : &*found;
 }
 
-/// The memory of the sets that a thread freed lately, each holding the address of the next.
-struct FreeSets
+/// The memory of blocks of one size that a thread freed lately, each holding the address of the next.
+struct FreeBlocks
 {
-    static constexpr size_t kMaxKept = 1 << 14;
-
+    size_t maxKept;
     void* first = nullptr;
     size_t count = 0;
-    /// Once the thread ends, sets that go after it go back to the allocator.
+    /// Once the thread ends, blocks that go after it go back to the allocator.
     bool isClosed = false;
-};
 
-// Every set made or freed reaches this. The library comes with the program, so the thread's copy lies at a fixed
-// offset, and no call looks it up.
-[[gnu::tls_model("initial-exec")]] thread_local FreeSets t_freeSets;
-
-void* takeFirst(FreeSets& sets)
-{
-    void* memory = sets.first;
-    sets.first = *static_cast<void**>(memory);
-    --sets.count;
-    return memory;
-}
-
-/// Gives the thread's kept memory back when the thread ends.
-struct FreeSetsRelease
-{
-    ~FreeSetsRelease()
+    void* take()
     {
-        t_freeSets.isClosed = true;
-        while (t_freeSets.first)
-            ::operator delete(takeFirst(t_freeSets));
+        void* memory = first;
+        first = *static_cast<void**>(memory);
+        --count;
+        return memory;
+    }
+
+    void keep(void* memory)
+    {
+        if (isClosed || count == maxKept)
+            return ::operator delete(memory);
+        *static_cast<void**>(memory) = first;
+        first = memory;
+        ++count;
+    }
+
+    void release()
+    {
+        isClosed = true;
+        while (first)
+            ::operator delete(take());
     }
 };
+
+// Every set made or freed reaches these. The library comes with the program, so the thread's copies lie at a fixed
+// offset, and no call looks them up.
+[[gnu::tls_model("initial-exec")]] thread_local FreeBlocks t_freeSets{1 << 14};
+[[gnu::tls_model("initial-exec")]] thread_local FreeBlocks t_freeMemberLists{1 << 11};
+
+/// Gives the thread's kept memory back when the thread ends.
+struct FreeBlocksRelease
+{
+    ~FreeBlocksRelease()
+    {
+        t_freeSets.release();
+        t_freeMemberLists.release();
+    }
+};
+
+void registerRelease()
+{
+    [[gnu::tls_model("initial-exec")]] static thread_local FreeBlocksRelease t_release;
+}
 
 } // namespace
 
 void* krset::operator new(size_t size)
 {
-    return t_freeSets.first && size == sizeof(krset) ? takeFirst(t_freeSets) : ::operator new(size);
+    return t_freeSets.first && size == sizeof(krset) ? t_freeSets.take() : ::operator new(size);
 }
 
 void krset::operator delete(void* memory, size_t size)
 {
-    FreeSets& sets = t_freeSets;
-    if (sets.isClosed || sets.count == FreeSets::kMaxKept || size != sizeof(krset))
+    if (size != sizeof(krset))
         return ::operator delete(memory);
-    [[gnu::tls_model("initial-exec")]] static thread_local FreeSetsRelease t_release;
-    *static_cast<void**>(memory) = sets.first;
-    sets.first = memory;
-    ++sets.count;
+    registerRelease();
+    t_freeSets.keep(memory);
+}
+
+krset::Member* krset::MemberAllocator::allocate(size_t count)
+{
+    if (count == kUsualMembers && t_freeMemberLists.first)
+        return static_cast<Member*>(t_freeMemberLists.take());
+    return static_cast<Member*>(::operator new(count * sizeof(Member)));
+}
+
+void krset::MemberAllocator::deallocate(Member* members, size_t count)
+{
+    if (count != kUsualMembers)
+        return ::operator delete(members);
+    registerRelease();
+    t_freeMemberLists.keep(members);
 }
 
 bool krset::isList() const

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class krset;
@@ -43,12 +44,32 @@ public:
         CkrsetSP value;
     };
 
+    /// Objects on the wire seldom have more members, and the reader makes room for this many in each.
+    static constexpr size_t kUsualMembers = 8;
+
+    /// Gives lists of kUsualMembers members the memory of those that the thread freed, as operator new does sets.
+    struct MemberAllocator
+    {
+        using value_type = Member;
+        template <class Other>
+        struct rebind
+        {
+            static_assert(std::is_same_v<Other, Member>, "the lists hold members alone");
+            using other = MemberAllocator;
+        };
+
+        static Member* allocate(size_t count);
+        static void deallocate(Member* members, size_t count);
+        bool operator==(const MemberAllocator&) const = default;
+    };
+    using Members = std::vector<Member, MemberAllocator>;
+
     krset(Kind kind, std::string name) : m_name(std::move(name)), m_kind(kind) {}
     krset(Kind kind, std::string_view name) : m_name(name), m_kind(kind) {}
 
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
-    const std::vector<Member>& members() const { return m_members; }
+    const Members& members() const { return m_members; }
 
     bool isText() const { return m_members.empty() && (m_kind == Kind::Text || !m_name.empty()); }
     bool isList() const;
@@ -77,7 +98,7 @@ private:
     friend void* krobj_getopaque(const krset&, std::string_view);
 
     std::string m_name;
-    std::vector<Member> m_members;
+    Members m_members;
     void* m_opaque = nullptr;
     std::uint32_t m_holds = 0;
     Kind m_kind;
