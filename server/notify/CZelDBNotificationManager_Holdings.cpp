@@ -44,14 +44,16 @@ void CZelDBNotificationManager::_holdObjects(CHoldings& a_oHoldings) const
                 "a live object lacks its virtual object", l_sID);
         require(l_spEntity->isWatched(), "a live object is left that nobody watches", l_sID);
 
-        const auto& [l_oKey, l_oEntry] = *l_itObject;
+        const CZelLiveObjectKey& l_oKey = l_itObject->first;
+        const CVirtualObjectEntry& l_oEntry = l_itObject->second;
         const auto& l_vDependents = l_oEntry.m_spObject->getDependentVector();
         std::set<std::string> l_soUids(l_vDependents.begin(), l_vDependents.end());
         l_soUids.insert(l_oEntry.m_spObject->getMainUid());
         std::set<std::string> l_soFiled;
+        const std::string_view l_sEntityID = l_sID;
         l_oEntry.m_oUids.forEach([&](const CZelUidIndex::CPlace& a_oPlace) {
             require(a_oPlace.m_itEntry->m_pKey == &l_oKey && a_oPlace.m_itEntry->m_pObject == l_oEntry.m_spObject.get(),
-                    "a UID names another virtual object", l_sID);
+                    "a UID names another virtual object", l_sEntityID);
             l_soFiled.emplace(a_oPlace.getUid());
         });
         require(l_soFiled == l_soUids && l_oEntry.m_oUids.size() == l_soUids.size(),
