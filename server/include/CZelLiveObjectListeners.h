@@ -14,11 +14,7 @@ public:
     void add(const char* a_szOwner, const vxzel::CZelString& a_sKey, const IZelLiveObjectListenerSP& a_spListener);
     void remove(const char* a_szOwner, const vxzel::CZelString& a_sKey);
 
-    bool has(const vxzel::CZelString& a_sKey) const
-    {
-        const auto l_itEntry = _find(a_sKey);
-        return l_itEntry != m_vEntries.end() && l_itEntry->first == a_sKey;
-    }
+    bool has(const vxzel::CZelString& a_sKey) const { return _isAt(_find(a_sKey), a_sKey); }
     bool empty() const { return m_vEntries.empty(); }
     void clear() { m_vEntries.clear(); }
 
@@ -39,6 +35,11 @@ private:
     std::vector<CEntry>::const_iterator _find(const vxzel::CZelString& a_sKey) const
     {
         return std::ranges::lower_bound(m_vEntries, a_sKey, {}, &CEntry::first);
+    }
+    /// Whether the place that _find gave holds the key's entry.
+    bool _isAt(std::vector<CEntry>::const_iterator a_itEntry, const vxzel::CZelString& a_sKey) const
+    {
+        return a_itEntry != m_vEntries.end() && a_itEntry->first == a_sKey;
     }
 
     /// In key order.
