@@ -2,6 +2,7 @@
 
 #include "base/ScopeExit.h"
 #include "db/engine/Failure.h"
+#include "db/engine/GatheringVfs.h"
 
 #include <endian.h>
 #include <sqlite3.h>
@@ -144,7 +145,7 @@ Connection::Connection(std::string path) : m_path(std::move(path))
     [[maybe_unused]] static const int kConfigured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     ScopeExit closeOnFailure([&] { close(); });
-    check(sqlite3_open_v2(m_path.c_str(), &m_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+    check(sqlite3_open_v2(m_path.c_str(), &m_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, gatheringVfs()));
     setCheckpointOnClose(m_handle, false);
 
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DIRECTONLY;

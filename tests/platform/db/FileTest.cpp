@@ -155,7 +155,8 @@ TEST_F(FilesOnAFaultyDisk, FailASaveWholeAndTakeItLater)
         ASSERT_EQ(listener.take(), Names{});
     }
     successesLeft = -1;
-    EXPECT_GT(failures, 2);
+    // At the least, the log's write and its sync.
+    EXPECT_GE(failures, 2);
     EXPECT_EQ(listener.take(), (Names{"delete gate", "create new", "update all"}));
     restart();
     EXPECT_EQ(Client(*server, "cy").select("site = north"), Names{"new"});

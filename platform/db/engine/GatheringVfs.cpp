@@ -1,0 +1,276 @@
+#include "db/engine/GatheringVfs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace novix::engine
+{
+
+namespace
+{
+
+constexpr char kName[] = "zel-gathering";
+// The most that SQLite's own file system writes in one call: it takes a longer write for a full disk.
+constexpr size_t kMostGathered = 128 * 1024 - 1;
+
+struct GatheringFile
+{
+    sqlite3_file base;
+    sqlite3_file* below;
+    bool gathers;
+    /// The writes not yet handed down, which go to the file from `start` on.
+    sqlite3_int64 start = 0;
+    std::string pending;
+
+    int flush()
+    {
+        if (pending.empty())
+            return SQLITE_OK;
+        const int result = below->pMethods->xWrite(below, pending.data(), static_cast<int>(pending.size()), start);
+        // What failed is dropped with the rest: SQLite gives up the commit or the checkpoint that wrote it, and a
+        // later write must never be overtaken by an older one.
+        pending.clear();
+        return result;
+    }
+
+    bool isNext(sqlite3_int64 offset, int size) const
+    {
+        return !pending.empty() && offset == start + static_cast<sqlite3_int64>(pending.size()) &&
+               pending.size() + static_cast<size_t>(size) <= kMostGathered;
+    }
+};
+
+GatheringFile& gathering(sqlite3_file* file)
+{
+    return *reinterpret_cast<GatheringFile*>(file);
+}
+
+const sqlite3_io_methods& methodsBelow(sqlite3_file* file)
+{
+    return *gathering(file).below->pMethods;
+}
+
+/// Hands down what is pending, then makes the call below.
+template <class Call>
+int afterFlush(sqlite3_file* file, const Call& call)
+{
+    if (const int result = gathering(file).flush(); result != SQLITE_OK)
+        return result;
+    return call(gathering(file).below, methodsBelow(file));
+}
+
+int closeFile(sqlite3_file* file)
+{
+    auto& self = gathering(file);
+    const int flushed = self.flush();
+    const int closed = self.below->pMethods->xClose(self.below);
+    self.~GatheringFile();
+    return flushed != SQLITE_OK ? flushed : closed;
+}
+
+int readFile(sqlite3_file* file, void* data, int size, sqlite3_int64 offset)
+{
+    return afterFlush(file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) {
+        return methods.xRead(below, data, size, offset);
+    });
+}
+
+int writeFile(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset)
+{
+    auto& self = gathering(file);
+    if (!self.gathers)
+        return methodsBelow(file).xWrite(self.below, data, size, offset);
+    if (self.isNext(offset, size))
+    {
+        self.pending.append(static_cast<const char*>(data), static_cast<size_t>(size));
+        return SQLITE_OK;
+    }
+    if (const int result = self.flush(); result != SQLITE_OK)
+        return result;
+    if (static_cast<size_t>(size) >= kMostGathered)
+        return methodsBelow(file).xWrite(self.below, data, size, offset);
+    self.start = offset;
+    self.pending.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    return SQLITE_OK;
+}
+
+int truncateFile(sqlite3_file* file, sqlite3_int64 size)
+{
+    return afterFlush(
+        file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xTruncate(below, size); });
+}
+
+int syncFile(sqlite3_file* file, int flags)
+{
+    return afterFlush(
+        file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xSync(below, flags); });
+}
+
+int fileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    return afterFlush(
+        file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xFileSize(below, size); });
+}
+
+int lockFile(sqlite3_file* file, int level)
+{
+    return methodsBelow(file).xLock(gathering(file).below, level);
+}
+
+int unlockFile(sqlite3_file* file, int level)
+{
+    return afterFlush(
+        file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xUnlock(below, level); });
+}
+
+int checkReservedLock(sqlite3_file* file, int* isReserved)
+{
+    return methodsBelow(file).xCheckReservedLock(gathering(file).below, isReserved);
+}
+
+int controlFile(sqlite3_file* file, int operation, void* argument)
+{
+    return afterFlush(file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) {
+        return methods.xFileControl(below, operation, argument);
+    });
+}
+
+int sectorSize(sqlite3_file* file)
+{
+    return methodsBelow(file).xSectorSize(gathering(file).below);
+}
+
+int deviceCharacteristics(sqlite3_file* file)
+{
+    return methodsBelow(file).xDeviceCharacteristics(gathering(file).below);
+}
+
+int mapShared(sqlite3_file* file, int region, int size, int extend, void volatile** memory)
+{
+    return methodsBelow(file).xShmMap(gathering(file).below, region, size, extend, memory);
+}
+
+int lockShared(sqlite3_file* file, int offset, int count, int flags)
+{
+    return methodsBelow(file).xShmLock(gathering(file).below, offset, count, flags);
+}
+
+void sharedBarrier(sqlite3_file* file)
+{
+    methodsBelow(file).xShmBarrier(gathering(file).below);
+}
+
+int unmapShared(sqlite3_file* file, int deletes)
+{
+    return methodsBelow(file).xShmUnmap(gathering(file).below, deletes);
+}
+
+int fetch(sqlite3_file* file, sqlite3_int64 offset, int size, void** memory)
+{
+    *memory = nullptr;
+    return afterFlush(file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) {
+        return methods.iVersion >= 3 ? methods.xFetch(below, offset, size, memory) : SQLITE_OK;
+    });
+}
+
+int unfetch(sqlite3_file* file, sqlite3_int64 offset, void* memory)
+{
+    const auto& methods = methodsBelow(file);
+    return methods.iVersion >= 3 ? methods.xUnfetch(gathering(file).below, offset, memory) : SQLITE_OK;
+}
+
+constexpr sqlite3_io_methods kMethods = {
+    .iVersion = 3,
+    .xClose = closeFile,
+    .xRead = readFile,
+    .xWrite = writeFile,
+    .xTruncate = truncateFile,
+    .xSync = syncFile,
+    .xFileSize = fileSize,
+    .xLock = lockFile,
+    .xUnlock = unlockFile,
+    .xCheckReservedLock = checkReservedLock,
+    .xFileControl = controlFile,
+    .xSectorSize = sectorSize,
+    .xDeviceCharacteristics = deviceCharacteristics,
+    .xShmMap = mapShared,
+    .xShmLock = lockShared,
+    .xShmBarrier = sharedBarrier,
+    .xShmUnmap = unmapShared,
+    .xFetch = fetch,
+    .xUnfetch = unfetch,
+};
+
+/// The methods of a file that the file system below opened with fewer.
+sqlite3_io_methods methodsUpTo(int version)
+{
+    sqlite3_io_methods methods = kMethods;
+    methods.iVersion = version;
+    return methods;
+}
+
+const sqlite3_io_methods* methodsFor(const sqlite3_io_methods& below)
+{
+    static const sqlite3_io_methods kVersions[] = {methodsUpTo(1), methodsUpTo(2), kMethods};
+    return &kVersions[std::clamp(below.iVersion, 1, 3) - 1];
+}
+
+class Vfs
+{
+public:
+    Vfs() : m_vfs(*sqlite3_vfs_find(nullptr))
+    {
+        m_room = m_vfs.szOsFile;
+        m_vfs.zName = kName;
+        m_vfs.pNext = nullptr;
+        m_vfs.szOsFile = static_cast<int>(belowOffset() + static_cast<size_t>(m_room));
+        m_vfs.pAppData = this;
+        m_vfs.xOpen = open;
+        sqlite3_vfs_register(&m_vfs, 0);
+    }
+
+private:
+    static size_t belowOffset()
+    {
+        constexpr size_t kAlignment = alignof(std::max_align_t);
+        return (sizeof(GatheringFile) + kAlignment - 1) / kAlignment * kAlignment;
+    }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const auto& self = *static_cast<const Vfs*>(vfs->pAppData);
+        file->pMethods = nullptr;
+        sqlite3_vfs* below = sqlite3_vfs_find(nullptr);
+        if (below == vfs || below->szOsFile > self.m_room)
+            return SQLITE_CANTOPEN;
+
+        auto* belowFile = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + belowOffset());
+        std::memset(belowFile, 0, static_cast<size_t>(below->szOsFile));
+        const int result = below->xOpen(below, name, belowFile, flags, outFlags);
+        if (belowFile->pMethods == nullptr)
+            return result;
+
+        // Once the file has methods, SQLite closes it even where its opening failed.
+        new (file) GatheringFile{
+            {methodsFor(*belowFile->pMethods)}, belowFile, (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0};
+        return result;
+    }
+
+    sqlite3_vfs m_vfs;
+    int m_room = 0;
+};
+
+} // namespace
+
+const char* gatheringVfs()
+{
+    static const Vfs kVfs;
+    return kName;
+}
+
+} // namespace novix::engine
