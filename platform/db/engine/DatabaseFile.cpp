@@ -21,11 +21,13 @@ constexpr std::int64_t kFormatVersion = 1;
 // every read its system calls.
 constexpr char kTakeFile[] = "PRAGMA main.locking_mode = EXCLUSIVE";
 
+// A checkpoint copies a page once, however many frames of the log hold it: a longer log costs fewer copies and syncs,
+// and a checkpoint at the close that much longer.
 constexpr char kSettings[] = R"(
     PRAGMA main.journal_mode = WAL;
     PRAGMA main.synchronous = FULL;
     PRAGMA main.cache_size = -16384;
-    PRAGMA main.wal_autocheckpoint = 4000;
+    PRAGMA main.wal_autocheckpoint = 8000;
     PRAGMA main.journal_size_limit = 33554432;
     PRAGMA automatic_index = OFF;
     ATTACH ':memory:' AS drafts;
