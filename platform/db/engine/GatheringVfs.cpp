@@ -170,18 +170,19 @@ int unmapShared(sqlite3_file* file, int deletes)
     return methodsBelow(file).xShmUnmap(gathering(file).below, deletes);
 }
 
+// As with the methods of shared memory above, SQLite calls these only on a file whose methods are of their version, and
+// a file's methods are of the version of those below it (methodsFor).
 int fetch(sqlite3_file* file, sqlite3_int64 offset, int size, void** memory)
 {
     *memory = nullptr;
     return afterFlush(file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) {
-        return methods.iVersion >= 3 ? methods.xFetch(below, offset, size, memory) : SQLITE_OK;
+        return methods.xFetch(below, offset, size, memory);
     });
 }
 
 int unfetch(sqlite3_file* file, sqlite3_int64 offset, void* memory)
 {
-    const auto& methods = methodsBelow(file);
-    return methods.iVersion >= 3 ? methods.xUnfetch(gathering(file).below, offset, memory) : SQLITE_OK;
+    return methodsBelow(file).xUnfetch(gathering(file).below, offset, memory);
 }
 
 constexpr sqlite3_io_methods kMethods = {
