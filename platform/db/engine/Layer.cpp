@@ -1,10 +1,9 @@
 #include "db/engine/Layer.h"
 
+#include "db/engine/BulkInsert.h"
 #include "db/engine/Failure.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 
 namespace novix::engine
 {
@@ -26,25 +25,6 @@ constexpr char kTables[] = R"(
         PRIMARY KEY (owner, path, value, name, id)) WITHOUT ROWID;
 )";
 
-// Rows go in by as many at a time, and the rest by halves of that: a few statements serve any number.
-constexpr size_t kMostRowsAtOnce = 128;
-constexpr size_t kInsertSizes = std::bit_width(kMostRowsAtOnce);
-
-// The filters have room for twice the rows when they are made, and no less than this.
-constexpr size_t kLeastFiltered = 16384;
-// A look-up that finds nothing in the file costs about as much as reading this many keys to make the filters.
-constexpr std::int64_t kKeysAMissCosts = 8;
-
-std::uint64_t uidHash(std::string_view uid)
-{
-    return std::hash<std::string_view>()(uid);
-}
-
-std::uint64_t nameHash(PathKey table, std::string_view name)
-{
-    return std::hash<std::string_view>()(name) ^ static_cast<std::uint64_t>(table) * 0x9E3779B97F4A7C15;
-}
-
 std::string inSchema(const char* schema, std::string_view sql)
 {
     std::string text;
@@ -53,35 +33,16 @@ std::string inSchema(const char* schema, std::string_view sql)
     return text;
 }
 
-/// The statements that insert 128, 64, ... 1 rows of `values` each, as `head` (?,?,...),(?,?,...)...
-std::array<std::string, kInsertSizes> insertsOf(const std::string& head, std::string_view values)
-{
-    std::array<std::string, kInsertSizes> texts;
-    for (size_t i = 0; i < texts.size(); ++i)
-    {
-        texts[i] = head + std::string(values);
-        for (size_t row = 1; row < kMostRowsAtOnce >> i; ++row)
-            texts[i] += "," + std::string(values);
-    }
-    return texts;
-}
+// The bulk inserts are as long as they are cheap to prepare: a longer text would be prepared anew at every run.
+constexpr std::string_view kInsertTerms = "INSERT OR IGNORE INTO $.terms VALUES ";
+constexpr std::string_view kTermValues = "(?,?,?,?,?)";
+constexpr std::string_view kInsertObjects = "INSERT OR ROLLBACK INTO $.objects VALUES ";
+constexpr std::string_view kObjectValues = "(?,?,?,?,?,?)";
+constexpr size_t kLongestSchema = std::max(sizeof Layer::kSavedSchema, sizeof Layer::kDraftSchema) - 1;
+static_assert(BulkInsert::longestText(kInsertTerms, kTermValues) + kLongestSchema <= Connection::kLongestCached);
+static_assert(BulkInsert::longestText(kInsertObjects, kObjectValues) + kLongestSchema <= Connection::kLongestCached);
 
 } // namespace
-
-Stored storedOf(const CObj& object, bool withBody)
-{
-    return {object.GetObjectUid(), object.GetName(), tableKey(object.GetTableName()),
-            withBody ? writeBody(object) : std::string(), termsOf(object)};
-}
-
-CObj readObject(std::string_view uid, std::string_view name, std::string_view body, const COMISchemaClassMgr& classes,
-                const ReferenceFilter& isAbsent)
-{
-    CObj object = readBody(body, classes, isAbsent);
-    object.SetObjectUid(std::string(uid));
-    object.SetName(std::string(name));
-    return object;
-}
 
 void IndexChanges::add(Id id, const Stored* before, const Stored* after)
 {
@@ -112,8 +73,6 @@ struct Layer::Statements
     std::string has = in("SELECT 1 FROM $.objects WHERE uid = ?");
     std::string idOf = in("SELECT id FROM $.objects WHERE owner = ? AND tbl = ? AND name = ?");
     std::string lastId = in("SELECT max(id) FROM $.objects");
-    std::string uids = in("SELECT uid FROM $.objects INDEXED BY objects_by_uid");
-    std::string names = in("SELECT tbl, name FROM $.objects INDEXED BY objects_by_name");
     std::string all = in("SELECT uid, name, body, id, tbl FROM $.objects ORDER BY id");
     std::string insert = in("INSERT INTO $.objects VALUES (?, ?, ?, ?, ?, ?)");
     std::string setBody = in("UPDATE $.objects SET body = ? WHERE id = ?");
@@ -125,12 +84,10 @@ struct Layer::Statements
     std::string countTerm = "SELECT count(*) FROM (" + withTerm + " LIMIT ?)";
     // A row of the index is its own key, so one that is there already may be left as it is. Without a constraint
     // that aborts it, a statement of many rows needs no journal of its own: the transaction is undone whole.
-    std::array<std::string, kInsertSizes> insertTerms =
-        insertsOf(in("INSERT OR IGNORE INTO $.terms VALUES "), "(?,?,?,?,?)");
+    BulkInsert insertTerms{in(kInsertTerms), kTermValues};
     // A row that breaks a constraint ends the whole transaction, which spares the statement a journal of the pages that
     // it changes: a statement of many rows would spill that to a file.
-    std::array<std::string, kInsertSizes> insertObjects =
-        insertsOf(in("INSERT OR ROLLBACK INTO $.objects VALUES "), "(?,?,?,?,?,?)");
+    BulkInsert insertObjects{in(kInsertObjects), kObjectValues};
     std::string removeTerm =
         in("DELETE FROM $.terms WHERE owner = ? AND path = ? AND value = ? AND name = ? AND id = ?");
     std::string clearTerms = in("DELETE FROM $.terms WHERE owner = ?");
@@ -151,8 +108,8 @@ Layer::Layer(Connection& connection, const COMISchemaClassMgr& classes, Owner ow
 
 CObj Layer::load(Id id, const ReferenceFilter& isAbsent) const
 {
-    if (m_recent.isFound && m_recent.id == id && m_connection.isUnchangedSince(m_recent.in))
-        return readRecent(isAbsent);
+    if (m_recent.holds(id, m_connection))
+        return m_recent.read(m_classes, isAbsent);
     auto row = m_connection.query(m_sql->load, id);
     if (!row.step())
         fail(NOVI_E_STORAGE, "The database is damaged: its index names an object that is not there");
@@ -161,52 +118,56 @@ CObj Layer::load(Id id, const ReferenceFilter& isAbsent) const
 
 std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAbsent) const
 {
-    if (m_recent.uid == uid && m_connection.isUnchangedSince(m_recent.in))
+    if (m_recent.knows(uid, m_connection))
     {
-        if (!m_recent.isFound)
+        if (!m_recent.isFound())
             return std::nullopt;
-        return Row{m_recent.id, readRecent(isAbsent)};
+        return Row{m_recent.id(), m_recent.read(m_classes, isAbsent)};
     }
-    if (const auto* known = filters(); known && !known->uids.mayHave(uidHash(uid)))
+    if (!mayHaveUid(uid))
         return std::nullopt;
     auto row = m_connection.query(m_sql->find, uid);
     const bool isFound = row.step();
-    m_recent = {.in = m_connection.settledState(), .uid = std::string(uid), .isFound = isFound};
+    m_recent.remember(m_connection, uid, isFound ? &row : nullptr);
     if (!isFound)
     {
-        ++m_misses;
+        m_filters.countMiss();
         return std::nullopt;
     }
-    m_recent.id = row.integer(3);
-    m_recent.owner = row.integer(4);
-    m_recent.table = row.integer(5);
-    m_recent.name = row.bytes(1);
-    m_recent.body = row.bytes(2);
-    return Row{m_recent.id, read(row, isAbsent)};
+    return Row{m_recent.id(), read(row, isAbsent)};
 }
 
 bool Layer::has(std::string_view uid) const
 {
-    if (const auto* known = filters(); known && !known->uids.mayHave(uidHash(uid)))
+    if (!mayHaveUid(uid))
         return false;
     const bool has = m_connection.integer(m_sql->has, uid) != 0;
-    m_misses += !has;
+    if (!has)
+        m_filters.countMiss();
     return has;
 }
 
 std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) const
 {
     const PathKey key = tableKey(table);
+    if (m_owner != kSaved)
+        return rowNamed(key, name);
     // Only while a save writes may two saved rows have one name.
-    if (m_owner == kSaved && m_recent.isFound && m_recent.owner == m_owner && m_recent.name == name &&
-        m_recent.table == key && m_connection.isUnchangedSince(m_recent.in))
-        return m_recent.id;
-    if (const auto* known = filters(); known && !known->names.mayHave(nameHash(key, name)))
+    if (m_recent.holds(m_owner, key, name, m_connection))
+        return m_recent.id();
+    if (!m_filters.mayHaveName(m_connection, key, name))
         return std::nullopt;
-    auto row = m_connection.query(m_sql->idOf, m_owner, key, name);
+    const auto id = rowNamed(key, name);
+    if (!id)
+        m_filters.countMiss();
+    return id;
+}
+
+std::optional<Id> Layer::rowNamed(PathKey table, std::string_view name) const
+{
+    auto row = m_connection.query(m_sql->idOf, m_owner, table, name);
     if (row.step())
         return row.integer(0);
-    ++m_misses;
     return std::nullopt;
 }
 
@@ -265,25 +226,11 @@ void Layer::writeIndex(IndexChanges& changes)
     changes = IndexChanges();
 }
 
-template <class Entry, class Bind>
-void Layer::insertRows(std::span<const std::string> inserts, std::span<const Entry> entries, const Bind& bind)
-{
-    for (size_t i = 0; i < inserts.size(); ++i)
-        for (const size_t rows = kMostRowsAtOnce >> i; entries.size() >= rows; entries = entries.subspan(rows))
-        {
-            auto statement = m_connection.query(inserts[i]);
-            statement.borrowValues();
-            for (const auto& entry : entries.first(rows))
-                bind(statement, entry);
-            statement.step();
-        }
-}
-
 void Layer::insertObjects(std::span<const std::pair<Id, const Stored*>> rows)
 {
     for (const auto& [id, stored] : rows)
         addToFilters(*stored, true);
-    insertRows(m_sql->insertObjects, rows, [&](Statement& statement, const std::pair<Id, const Stored*>& row) {
+    m_sql->insertObjects.run(m_connection, rows, [&](Statement& statement, const std::pair<Id, const Stored*>& row) {
         const auto& [id, stored] = row;
         statement.bind(id, m_owner, stored->table, stored->uid, stored->name, Blob{stored->body});
     });
@@ -291,7 +238,7 @@ void Layer::insertObjects(std::span<const std::pair<Id, const Stored*>> rows)
 
 void Layer::insertTerms(std::span<const IndexChanges::Entry> entries)
 {
-    insertRows(m_sql->insertTerms, entries, [&](Statement& statement, const IndexChanges::Entry& entry) {
+    m_sql->insertTerms.run(m_connection, entries, [&](Statement& statement, const IndexChanges::Entry& entry) {
         statement.bind(m_owner, entry.term->path, entry.term->value, *entry.name, entry.id);
     });
 }
@@ -337,60 +284,20 @@ void Layer::reindex()
     writeIndex(index);
 }
 
-const Layer::Filters* Layer::filters() const
+bool Layer::mayHaveUid(std::string_view uid) const
 {
-    if (m_owner != kSaved || m_isUnfiltered || !m_connection.isOpen())
-        return nullptr;
-    if (m_filters && m_filters->uids.size() <= m_filters->uids.capacity() &&
-        m_filters->names.size() <= m_filters->names.capacity())
-        return &*m_filters;
-
-    // Whether the misses have paid for the first filters is weighed after one miss, two, four and so on.
-    const bool isWeighing = !m_filters && m_misses != m_missesWeighed && (m_misses & (m_misses - 1)) == 0;
-    if (!m_filters && !isWeighing)
-        return nullptr;
-    m_missesWeighed = m_misses;
-    m_filters.reset();
-    try
-    {
-        const Id lastRow = lastId();
-        if (isWeighing && m_misses * kKeysAMissCosts < lastRow)
-            return nullptr;
-        // The indexes alone are read, as the look-ups would read them.
-        const auto capacity = std::max(kLeastFiltered, 2 * static_cast<size_t>(lastRow));
-        Filters made{KeyFilter(capacity), KeyFilter(capacity)};
-        for (auto rows = m_connection.query(m_sql->uids); rows.step();)
-            made.uids.add(uidHash(rows.bytes(0)));
-        for (auto rows = m_connection.query(m_sql->names); rows.step();)
-            made.names.add(nameHash(rows.integer(0), rows.bytes(1)));
-        return &m_filters.emplace(std::move(made));
-    }
-    catch (const CNovixException&)
-    {
-        // Each look-up then asks the file, and fails only if it needs what cannot be read.
-        m_isUnfiltered = true;
-        return nullptr;
-    }
+    return m_owner != kSaved || m_filters.mayHaveUid(m_connection, uid);
 }
 
 void Layer::addToFilters(const Stored& stored, bool isNew)
 {
-    // What is written may yet be undone, and a name that is given up stays: a filter only grows.
-    if (!m_filters)
-        return;
-    if (isNew)
-        m_filters->uids.add(uidHash(stored.uid));
-    m_filters->names.add(nameHash(stored.table, stored.name));
+    if (m_owner == kSaved)
+        m_filters.add(stored, isNew);
 }
 
 CObj Layer::read(const Statement& row, const ReferenceFilter& isAbsent) const
 {
     return readObject(row.bytes(0), row.bytes(1), row.bytes(2), m_classes, isAbsent);
-}
-
-CObj Layer::readRecent(const ReferenceFilter& isAbsent) const
-{
-    return readObject(m_recent.uid, m_recent.name, m_recent.body, m_classes, isAbsent);
 }
 
 } // namespace novix::engine

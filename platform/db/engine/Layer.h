@@ -1,13 +1,12 @@
 #pragma once
 
-#include "db/engine/Body.h"
-#include "db/engine/KeyFilter.h"
+#include "db/engine/LookupFilters.h"
+#include "db/engine/RecentRow.h"
 #include "db/engine/Sqlite.h"
-#include "db/engine/Terms.h"
+#include "db/engine/Stored.h"
 
 #include <optional>
 #include <span>
-#include <tuple>
 
 namespace novix::engine
 {
@@ -17,22 +16,6 @@ struct Row
     Id id;
     CObj object;
 };
-
-/// An object in the form in which a layer holds it.
-struct Stored
-{
-    std::string uid;
-    std::string name;
-    PathKey table = 0;
-    std::string body;
-    std::vector<Term> terms;
-};
-
-/// Without the body, it is enough to take the object's rows out of the index.
-Stored storedOf(const CObj& object, bool withBody = true);
-
-CObj readObject(std::string_view uid, std::string_view name, std::string_view body, const COMISchemaClassMgr& classes,
-                const ReferenceFilter& isAbsent);
 
 /// Changes to the index of a layer, gathered from many objects so that many rows go in one statement.
 /// The objects that they come from must outlive them.
@@ -104,52 +87,21 @@ public:
 private:
     struct Statements;
 
-    /// The UIDs and the names that the rows may hold.
-    struct Filters
-    {
-        KeyFilter uids;
-        KeyFilter names;
-    };
-
-    /// Only for the saved rows, which no other process writes; null when the look-up must ask the file.
-    const Filters* filters() const;
+    bool mayHaveUid(std::string_view uid) const;
     void addToFilters(const Stored& stored, bool isNew);
 
+    std::optional<Id> rowNamed(PathKey table, std::string_view name) const;
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
-    CObj readRecent(const ReferenceFilter& isAbsent) const;
     void insertTerms(std::span<const IndexChanges::Entry> entries);
-    template <class Entry, class Bind>
-    void insertRows(std::span<const std::string> inserts, std::span<const Entry> entries, const Bind& bind);
 
     Connection& m_connection;
     const COMISchemaClassMgr& m_classes;
     Owner m_owner;
     const Statements* m_sql;
 
-    /// The last UID that find() looked for, the row that it found, if any, and the settled state of the connection
-    /// then. An update asks for its UID once to check the object and again to write it, looks up the object's name,
-    /// and its save reads the row once more; only a change of that state can alter the answer. The row is kept as it is
-    /// stored, and read anew each time, for what it reads as depends on the classes and on the filter of the call.
-    struct Recent
-    {
-        std::int64_t in = -1;
-        std::string uid;
-        bool isFound = false;
-        Id id = 0;
-        Owner owner = kSaved;
-        PathKey table = 0;
-        std::string name;
-        std::string body;
-    };
-    mutable Recent m_recent;
-
-    /// Most UIDs and names that a load looks for are new, and the filters answer for those without a read of the file.
-    /// They are made once the look-ups that found nothing in the file have cost about as much, and again once they are
-    /// full.
-    mutable std::optional<Filters> m_filters;
-    mutable bool m_isUnfiltered = false;
-    mutable std::int64_t m_misses = 0;
-    mutable std::int64_t m_missesWeighed = 0;
+    mutable RecentRow m_recent;
+    /// Only for the saved rows.
+    mutable LookupFilters m_filters;
 };
 
 } // namespace novix::engine

@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr size_t kMaxCachedStatements = 200;
-constexpr size_t kMaxCachedLength = 2000;
 constexpr char kRowFunctionType[] = "RowFunction";
 constexpr char kIdSetType[] = "IdSet";
 
@@ -279,7 +278,7 @@ Statement Connection::prepare(std::string_view sql, bool isGenerated)
     std::shared_ptr<sqlite3_stmt> handle(prepared, sqlite3_finalize);
     if (m_statements.size() == kMaxCachedStatements)
         m_statements.clear();
-    if (sql.size() <= kMaxCachedLength)
+    if (sql.size() <= kLongestCached)
         m_statements.emplace(sql, handle);
     return {*this, std::move(handle)};
 }

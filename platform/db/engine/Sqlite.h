@@ -103,6 +103,10 @@ private:
 class Connection
 {
 public:
+    /// Statements no longer than this stay prepared between runs: a longer text is most likely a query that its
+    /// client wrote, and seldom runs twice.
+    static constexpr size_t kLongestCached = 2000;
+
     /// Never creates a file.
     explicit Connection(std::string path);
     Connection(const Connection&) = delete;
