@@ -42,6 +42,25 @@ CDatabaseServer::~CDatabaseServer()
     g_server = nullptr;
 }
 
+void CDatabaseServer::Close()
+{
+    std::string failures;
+    for (const auto& [name, database] : m_databases)
+    {
+        try
+        {
+            database->GetStore().checkpoint();
+        }
+        catch (const CNovixException& failure)
+        {
+            failures += failures.empty() ? failure.what() : std::string("; ") + failure.what();
+        }
+        database->GetStore().close();
+    }
+    if (!failures.empty())
+        fail(NOVI_E_STORAGE, "The log was kept, since it could not be copied into the database: %s", failures);
+}
+
 void CDatabaseServer::CreateIfMissing(const std::string& name)
 {
     createDatabaseFileIfMissing(pathOf(name.empty() ? g_szDEFAULT_DATABASE : name));

@@ -58,6 +58,10 @@ public:
     /// Starts a session and answers its client set, which has g_szNOVI_SESSION and a unique g_szNOVI_SESSION_ID.
     CkrsetSP Connect(const CConnectionInfo& connection);
 
+    /// Copies each database's log into its file and lets go of it, as a clean stop does. Throws when a copy fails,
+    /// naming the file: its log stays, and the next opening replays it.
+    void Close();
+
     /// Drops the session's drafts and releases its locks. It may be called while any transaction is open.
     void Disconnect(const CkrsetSP& clientSet) noexcept;
 

@@ -21,19 +21,18 @@ constexpr std::int64_t kFormatVersion = 1;
 // every read its system calls.
 constexpr char kTakeFile[] = "PRAGMA main.locking_mode = EXCLUSIVE";
 
-// A checkpoint copies a page once, however many frames of the log hold it: a longer log costs fewer copies and syncs,
-// and a checkpoint at the close that much longer.
 constexpr char kSettings[] = R"(
     PRAGMA main.journal_mode = WAL;
     PRAGMA main.synchronous = FULL;
     PRAGMA main.cache_size = -16384;
-    PRAGMA main.wal_autocheckpoint = 8000;
     PRAGMA main.journal_size_limit = 33554432;
     PRAGMA automatic_index = OFF;
     ATTACH ':memory:' AS drafts;
     PRAGMA drafts.auto_vacuum = INCREMENTAL;
     PRAGMA drafts.journal_mode = MEMORY;
 )";
+
+int g_pagesPerCheckpoint = kPagesPerCheckpoint;
 
 std::string emptyDatabase()
 {
@@ -94,6 +93,7 @@ void openDatabaseFile(Connection& connection, const std::string& path, const COM
     checkFormat(connection, path);
     const auto indexedClasses = connection.integer("SELECT fingerprint FROM indexed_classes");
     connection.executeScript(kSettings);
+    connection.checkpointEvery(g_pagesPerCheckpoint);
     Layer::createTables(connection, Layer::kDraftSchema);
 
     if (const auto fingerprint = fingerprintOf(classes); fingerprint != indexedClasses)
@@ -102,6 +102,11 @@ void openDatabaseFile(Connection& connection, const std::string& path, const COM
             connection.execute("UPDATE indexed_classes SET fingerprint = ?", fingerprint);
         });
     connection.trustFile();
+}
+
+void setPagesPerCheckpoint(int pages)
+{
+    g_pagesPerCheckpoint = pages;
 }
 
 void releaseDraftMemory(Connection& connection)

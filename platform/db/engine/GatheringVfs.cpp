@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace novix::engine
 {
@@ -26,17 +27,26 @@ struct GatheringFile
     /// The writes not yet handed down, which go to the file from `start` on.
     sqlite3_int64 start = 0;
     std::string pending;
+    /// Why the last writes handed down failed, until a write, a sync or a truncation of the file has answered it.
+    int failure = SQLITE_OK;
 
+    /// Hands the pending writes down. What failed is dropped with the rest, since a later write must never be overtaken
+    /// by an older one, but its failure is kept.
     int flush()
     {
         if (pending.empty())
             return SQLITE_OK;
         const int result = below->pMethods->xWrite(below, pending.data(), static_cast<int>(pending.size()), start);
-        // What failed is dropped with the rest: SQLite gives up the commit or the checkpoint that wrote it, and a
-        // later write must never be overtaken by an older one.
         pending.clear();
+        if (failure == SQLITE_OK)
+            failure = result;
         return result;
     }
+
+    /// The failure that the call which asks answers, once: SQLite then gives up the commit or the checkpoint that made
+    /// the lost writes, since it makes each of them durable by a write, a sync or a truncation of this file before it
+    /// counts it done, and writes nothing more of that one after a failure.
+    int answer() { return std::exchange(failure, SQLITE_OK); }
 
     bool isNext(sqlite3_int64 offset, int size) const
     {
@@ -55,7 +65,8 @@ const sqlite3_io_methods& methodsBelow(sqlite3_file* file)
     return *gathering(file).below->pMethods;
 }
 
-/// Hands down what is pending, then makes the call below.
+/// Hands down what is pending, then makes the call below. SQLite checks the answers of reads and of the file's size,
+/// but takes a failure there for one of the read; the failure stays, for the next write, sync or truncation to answer.
 template <class Call>
 int afterFlush(sqlite3_file* file, const Call& call)
 {
@@ -64,6 +75,19 @@ int afterFlush(sqlite3_file* file, const Call& call)
     return call(gathering(file).below, methodsBelow(file));
 }
 
+/// Like afterFlush(), for the calls by which SQLite counts what it wrote durable: their failure is the answer to any
+/// failure before them.
+template <class Call>
+int afterFlushAnswering(sqlite3_file* file, const Call& call)
+{
+    auto& self = gathering(file);
+    self.flush();
+    if (const int failure = self.answer(); failure != SQLITE_OK)
+        return failure;
+    return call(self.below, methodsBelow(file));
+}
+
+// SQLite ignores what closing answers: it has synced all that it counts on before it closes a file.
 int closeFile(sqlite3_file* file)
 {
     auto& self = gathering(file);
@@ -83,6 +107,8 @@ int readFile(sqlite3_file* file, void* data, int size, sqlite3_int64 offset)
 int writeFile(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset)
 {
     auto& self = gathering(file);
+    if (self.failure != SQLITE_OK)
+        return self.answer();
     if (!self.gathers)
         return methodsBelow(file).xWrite(self.below, data, size, offset);
     if (self.isNext(offset, size))
@@ -90,8 +116,8 @@ int writeFile(sqlite3_file* file, const void* data, int size, sqlite3_int64 offs
         self.pending.append(static_cast<const char*>(data), static_cast<size_t>(size));
         return SQLITE_OK;
     }
-    if (const int result = self.flush(); result != SQLITE_OK)
-        return result;
+    if (self.flush() != SQLITE_OK)
+        return self.answer();
     if (static_cast<size_t>(size) >= kMostGathered)
         return methodsBelow(file).xWrite(self.below, data, size, offset);
     self.start = offset;
@@ -101,13 +127,13 @@ int writeFile(sqlite3_file* file, const void* data, int size, sqlite3_int64 offs
 
 int truncateFile(sqlite3_file* file, sqlite3_int64 size)
 {
-    return afterFlush(
+    return afterFlushAnswering(
         file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xTruncate(below, size); });
 }
 
 int syncFile(sqlite3_file* file, int flags)
 {
-    return afterFlush(
+    return afterFlushAnswering(
         file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xSync(below, flags); });
 }
 
@@ -122,10 +148,11 @@ int lockFile(sqlite3_file* file, int level)
     return methodsBelow(file).xLock(gathering(file).below, level);
 }
 
+// SQLite mostly ignores what unlocking answers, so a failure to hand down what is pending stays for a later call.
 int unlockFile(sqlite3_file* file, int level)
 {
-    return afterFlush(
-        file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) { return methods.xUnlock(below, level); });
+    gathering(file).flush();
+    return methodsBelow(file).xUnlock(gathering(file).below, level);
 }
 
 int checkReservedLock(sqlite3_file* file, int* isReserved)
@@ -133,11 +160,11 @@ int checkReservedLock(sqlite3_file* file, int* isReserved)
     return methodsBelow(file).xCheckReservedLock(gathering(file).below, isReserved);
 }
 
+// SQLite ignores what most file controls answer, the end of a checkpoint among them, and none of them needs the
+// pending writes in the file: they stay pending for the truncation and the sync that end the checkpoint.
 int controlFile(sqlite3_file* file, int operation, void* argument)
 {
-    return afterFlush(file, [&](sqlite3_file* below, const sqlite3_io_methods& methods) {
-        return methods.xFileControl(below, operation, argument);
-    });
+    return methodsBelow(file).xFileControl(gathering(file).below, operation, argument);
 }
 
 int sectorSize(sqlite3_file* file)
@@ -221,10 +248,31 @@ const sqlite3_io_methods* methodsFor(const sqlite3_io_methods& below)
     return &kVersions[std::clamp(below.iVersion, 1, 3) - 1];
 }
 
+/// The file system below, to which every call goes: the default one of the moment. It is never this one, which is not
+/// made the default.
+sqlite3_vfs* below()
+{
+    return sqlite3_vfs_find(nullptr);
+}
+
+/// A call of the file system that is passed on to the one below, with that one's own structure and data.
+template <auto Method>
+struct Forward;
+
+template <class Result, class... Arguments, Result (*sqlite3_vfs::*Method)(sqlite3_vfs*, Arguments...)>
+struct Forward<Method>
+{
+    static Result call(sqlite3_vfs*, Arguments... arguments)
+    {
+        sqlite3_vfs* vfs = below();
+        return (vfs->*Method)(vfs, arguments...);
+    }
+};
+
 class Vfs
 {
 public:
-    Vfs() : m_vfs(*sqlite3_vfs_find(nullptr))
+    Vfs() : m_vfs(*below())
     {
         m_room = m_vfs.szOsFile;
         m_vfs.zName = kName;
@@ -232,6 +280,26 @@ public:
         m_vfs.szOsFile = static_cast<int>(belowOffset() + static_cast<size_t>(m_room));
         m_vfs.pAppData = this;
         m_vfs.xOpen = open;
+        m_vfs.xDelete = Forward<&sqlite3_vfs::xDelete>::call;
+        m_vfs.xAccess = Forward<&sqlite3_vfs::xAccess>::call;
+        m_vfs.xFullPathname = Forward<&sqlite3_vfs::xFullPathname>::call;
+        m_vfs.xDlOpen = Forward<&sqlite3_vfs::xDlOpen>::call;
+        m_vfs.xDlError = Forward<&sqlite3_vfs::xDlError>::call;
+        m_vfs.xDlSym = Forward<&sqlite3_vfs::xDlSym>::call;
+        m_vfs.xDlClose = Forward<&sqlite3_vfs::xDlClose>::call;
+        m_vfs.xRandomness = Forward<&sqlite3_vfs::xRandomness>::call;
+        m_vfs.xSleep = Forward<&sqlite3_vfs::xSleep>::call;
+        m_vfs.xCurrentTime = Forward<&sqlite3_vfs::xCurrentTime>::call;
+        m_vfs.xGetLastError = Forward<&sqlite3_vfs::xGetLastError>::call;
+        // The calls of later versions are there only if the file system below has them.
+        if (m_vfs.iVersion >= 2)
+            m_vfs.xCurrentTimeInt64 = Forward<&sqlite3_vfs::xCurrentTimeInt64>::call;
+        if (m_vfs.iVersion >= 3)
+        {
+            m_vfs.xSetSystemCall = Forward<&sqlite3_vfs::xSetSystemCall>::call;
+            m_vfs.xGetSystemCall = Forward<&sqlite3_vfs::xGetSystemCall>::call;
+            m_vfs.xNextSystemCall = Forward<&sqlite3_vfs::xNextSystemCall>::call;
+        }
         sqlite3_vfs_register(&m_vfs, 0);
     }
 
@@ -246,13 +314,13 @@ private:
     {
         const auto& self = *static_cast<const Vfs*>(vfs->pAppData);
         file->pMethods = nullptr;
-        sqlite3_vfs* below = sqlite3_vfs_find(nullptr);
-        if (below == vfs || below->szOsFile > self.m_room)
+        sqlite3_vfs* vfsBelow = below();
+        if (vfsBelow == vfs || vfsBelow->szOsFile > self.m_room)
             return SQLITE_CANTOPEN;
 
         auto* belowFile = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + belowOffset());
-        std::memset(belowFile, 0, static_cast<size_t>(below->szOsFile));
-        const int result = below->xOpen(below, name, belowFile, flags, outFlags);
+        std::memset(belowFile, 0, static_cast<size_t>(vfsBelow->szOsFile));
+        const int result = vfsBelow->xOpen(vfsBelow, name, belowFile, flags, outFlags);
         if (belowFile->pMethods == nullptr)
             return result;
 

@@ -233,6 +233,37 @@ void Connection::trustFile()
     setCheckpointOnClose(m_handle, true);
 }
 
+void Connection::checkpointEvery(int pages)
+{
+    m_pagesPerCheckpoint = pages;
+    sqlite3_wal_hook(m_handle, checkpointAfterCommit, this);
+}
+
+int Connection::checkpointAfterCommit(void* connection, sqlite3* handle, const char* schema, int pages)
+{
+    const auto& self = *static_cast<const Connection*>(connection);
+    if (pages < self.m_pagesPerCheckpoint || std::string_view(schema) != "main")
+        return SQLITE_OK;
+    // What a hook answers would be the commit's answer, and the commit is durable already.
+    if (const int result = sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        result != SQLITE_OK)
+        vxError("The log of the database file %s could not be copied into it, and stays until a later save copies it: "
+                "%s",
+                self.m_path, sqlite3_errstr(result));
+    return SQLITE_OK;
+}
+
+void Connection::checkpoint()
+{
+    if (!m_handle || m_isDamaged)
+        return;
+    const int result = sqlite3_wal_checkpoint_v2(m_handle, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (result == SQLITE_OK)
+        return;
+    setCheckpointOnClose(m_handle, false);
+    check(result);
+}
+
 std::string Connection::serialize()
 {
     sqlite3_int64 size = 0;

@@ -164,6 +164,14 @@ public:
     /// Until this is called, and again once damage has been seen, closing does not write to the file.
     void trustFile();
 
+    /// Once a commit leaves the log of the file at least this long, copies it into the file. A failure is traced and
+    /// leaves the log as it is, to be copied after a later commit: the commit stands.
+    void checkpointEvery(int pages);
+
+    /// Copies the log into the file, as closing does, but says when it fails; the log then stays, and closing leaves
+    /// it for the next opening to replay.
+    void checkpoint();
+
     /// The content that a file of this database would have.
     std::string serialize();
 
@@ -175,6 +183,7 @@ private:
     friend class Statement;
 
     static void callRowFunction(sqlite3_context* context, int, sqlite3_value** arguments);
+    static int checkpointAfterCommit(void* connection, sqlite3*, const char* schema, int pages);
 
     void overwriteFailedCommit();
     Statement prepare(std::string_view sql, bool isGenerated);
@@ -188,6 +197,7 @@ private:
     std::exception_ptr m_thrown;
     bool m_isDamaged = false;
     bool m_isInDrafts = false;
+    int m_pagesPerCheckpoint = 0;
 };
 
 } // namespace novix::engine

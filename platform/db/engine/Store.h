@@ -15,6 +15,8 @@ public:
     Store(CSrvDbMgr& database, std::string name, const std::string& path, COMISchemaClassMgr classes,
           std::function<void()> onSaved);
 
+    /// Copies the log into the file, or fails and keeps the log for the next opening to replay.
+    void checkpoint() { m_connection.checkpoint(); }
     /// Drops every draft and lets go of the file. Those who still hold the database get failures from it.
     void close() noexcept;
 

@@ -1,4 +1,9 @@
+#include "FaultyDisk.h"
 #include "Fixture.h"
+
+#include "base/ScopeExit.h"
+#include "base/Trace.h"
+#include "db/engine/DatabaseFile.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -15,67 +20,6 @@ namespace
 {
 
 constexpr char kFile[] = "db/demo.sqlite";
-
-/// Stands between SQLite and the files that it opens meanwhile, counts their writes and syncs, and fails them.
-class FaultyDisk
-{
-public:
-    FaultyDisk()
-    {
-        s_disk = this;
-        m_vfs.zName = "faulty";
-        m_vfs.xOpen = open;
-        sqlite3_vfs_register(&m_vfs, 1);
-    }
-
-    ~FaultyDisk()
-    {
-        sqlite3_vfs_unregister(&m_vfs);
-        sqlite3_vfs_register(m_real, 1);
-    }
-
-    /// So many writes and syncs succeed, and all later ones fail. None fails while it is negative.
-    int successesLeft = -1;
-    bool crashes = false;
-    bool failsSyncs = false;
-    int syncs = 0;
-    int writes = 0;
-
-private:
-    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
-    {
-        const int result = s_disk->m_real->xOpen(s_disk->m_real, name, file, flags, outFlags);
-        if (result != SQLITE_OK)
-            return result;
-        auto& methods = s_disk->m_methods.try_emplace(file->pMethods, *file->pMethods).first->second;
-        s_disk->m_write = file->pMethods->xWrite;
-        s_disk->m_sync = file->pMethods->xSync;
-        methods.xWrite = [](sqlite3_file* to, const void* data, int size, sqlite3_int64 offset) {
-            ++s_disk->writes;
-            return s_disk->fails() ? SQLITE_FULL : s_disk->m_write(to, data, size, offset);
-        };
-        methods.xSync = [](sqlite3_file* to, int kind) {
-            ++s_disk->syncs;
-            return s_disk->fails() || s_disk->failsSyncs ? SQLITE_IOERR_FSYNC : s_disk->m_sync(to, kind);
-        };
-        file->pMethods = &methods;
-        return result;
-    }
-
-    bool fails()
-    {
-        if (successesLeft == 0 && crashes)
-            ::raise(SIGKILL);
-        return successesLeft >= 0 && std::exchange(successesLeft, std::max(successesLeft - 1, 0)) == 0;
-    }
-
-    static inline FaultyDisk* s_disk = nullptr;
-    sqlite3_vfs* m_real = sqlite3_vfs_find(nullptr);
-    sqlite3_vfs m_vfs = *m_real;
-    std::map<const sqlite3_io_methods*, sqlite3_io_methods> m_methods;
-    decltype(sqlite3_io_methods::xWrite) m_write = nullptr;
-    decltype(sqlite3_io_methods::xSync) m_sync = nullptr;
-};
 
 class Files : public DatabaseTest
 {
@@ -302,4 +246,77 @@ TEST_F(Files, SurviveChangesOfTheirClasses)
     classes = sampleClasses();
     restart();
     EXPECT_EQ(Client(*server, "ann").select("members = '" + uidOf("gate") + "'", "groups"), Names{"all"});
+}
+
+TEST_F(FilesOnAFaultyDisk, LoseNothingAcknowledgedWhereverAWriteASyncOrATruncationFails)
+{
+    // A log this short is checkpointed every few saves, and again at the close.
+    engine::setPagesPerCheckpoint(24);
+    const ScopeExit restore([] { engine::setPagesPerCheckpoint(engine::kPagesPerCheckpoint); });
+    restart();
+    const std::string before = folder.read(kFile);
+    const Names kept{"gate", "old"};
+
+    // Answers how many writes, syncs and truncations the workload made.
+    const auto runFailing = [&](int call, int error) {
+        std::filesystem::remove(folder / (kFile + "-wal"s));
+        folder.write(kFile, before);
+        restart();
+        writes = syncs = truncations = 0;
+        failingCall = call;
+        failure = error;
+
+        Names acknowledged = kept;
+        Names drafted;
+        {
+            Client ann(*server, "ann");
+            for (int save = 0; save < 6; ++save)
+            {
+                for (int i = 0; i < 12; ++i)
+                {
+                    drafted.push_back(vxFormat("s%dh%d", save, i));
+                    ann.put("host", drafted.back(), {{"comments", std::string(900, 'a' + save)}});
+                }
+                if (ann.save() == vxS_OK)
+                {
+                    acknowledged.insert(acknowledged.end(), drafted.begin(), drafted.end());
+                    drafted.clear();
+                }
+            }
+        }
+        const int beforeClose = calls();
+        const vxStatus closed = failureOf([&] { server->Close(); });
+        const int made = calls();
+        failingCall = -1;
+        if (call >= beforeClose && call < made)
+        {
+            EXPECT_EQ(closed, NOVI_E_STORAGE) << "the close's call " << call << " failed unseen";
+        }
+
+        SCOPED_TRACE(vxFormat("call %d of %d failing with errno %d", call, made, error));
+        std::ranges::sort(acknowledged);
+        Names saved;
+        EXPECT_EQ(failureOf([&] {
+                      restart();
+                      saved = Client(*server, "bob").select("");
+                  }),
+                  vxS_OK);
+        EXPECT_EQ(saved, acknowledged);
+        server.reset();
+        sqlite3* file = nullptr;
+        sqlite3_open_v2((folder / kFile).c_str(), &file, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(file, "PRAGMA integrity_check", -1, &check, nullptr);
+        EXPECT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(file);
+        return made;
+    };
+
+    const int calls = runFailing(-1, 0);
+    EXPECT_GE(truncations, 2) << "the workload checkpoints amid its saves and at the close";
+    for (int call = 0; call < calls; ++call)
+        for (const int error : {EIO, ENOSPC})
+            runFailing(call, error);
 }
