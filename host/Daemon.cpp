@@ -33,6 +33,13 @@ CDaemon::CDaemon(const std::string& stateFolder, CEventLoop& loop) : m_state(sta
 
 CDaemon::~CDaemon() = default;
 
+void CDaemon::stop()
+{
+    m_listener.reset();
+    m_addons.reset();
+    m_databases->Close();
+}
+
 void CDaemon::openDatabases(const CSettings& settings)
 {
     const auto onSaved = [this] {

@@ -15,6 +15,10 @@ public:
     CDaemon(const std::string& stateFolder, CEventLoop& loop);
     ~CDaemon();
 
+    /// Stops serving, and copies each database's log into its file. Throws, naming the file, when a copy fails: the
+    /// log then stays, and the next start replays it.
+    void stop();
+
     std::string socketPath() const { return m_state.socket(); }
 
 private:

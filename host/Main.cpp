@@ -36,11 +36,12 @@ void serve(const std::string& stateFolder, int traceLevel)
 
     // What is wrong with a configuration is traced at level 1.
     g_traceLevel = std::max(traceLevel, 1);
-    const CDaemon daemon(stateFolder, loop);
+    CDaemon daemon(stateFolder, loop);
     g_traceLevel = traceLevel;
 
     std::cout << "ready on " << daemon.socketPath() << std::endl;
     runMainLoop(loop);
+    daemon.stop();
 }
 
 } // namespace
