@@ -61,6 +61,10 @@ const LookupFilters::Filters* LookupFilters::current(Connection& connection)
     if (m_filters && m_filters->uids.size() <= m_filters->uids.capacity() &&
         m_filters->names.size() <= m_filters->names.capacity())
         return &*m_filters;
+    // Made from what a write has changed, they would miss what it removed once it is undone. Made before it, they only
+    // grow with it, and hold every key that the file holds whether it stands or not.
+    if (connection.isWritingFile())
+        return nullptr;
 
     // Whether the misses have paid for the first filters is weighed after one miss, two, four and so on.
     const bool isWeighing = !m_filters && m_misses != m_missesWeighed && (m_misses & (m_misses - 1)) == 0;

@@ -12,8 +12,8 @@ namespace novix::engine
 /// Filters of the UIDs and of the (table, name) pairs that the saved rows hold, which no other process writes. Most
 /// UIDs and names that a load looks for are new, and the filters answer for those without a read of the file. They are
 /// made from the two indexes once the look-ups that found nothing in the file have cost about as much, and again once
-/// they are full; a failure to make them leaves every look-up to the file. They only grow, so that they can answer
-/// "may be" wrongly, but never "no".
+/// they are full, but never while a write of the file is open; a failure to make them leaves every look-up to the
+/// file. They only grow, so that they can answer "may be" wrongly, but never "no", even after a write is undone.
 class LookupFilters
 {
 public:

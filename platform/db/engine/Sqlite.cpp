@@ -215,6 +215,11 @@ bool Connection::isUnchangedSince(std::int64_t state) const
     return state >= 0 && m_handle && sqlite3_total_changes64(m_handle) == state;
 }
 
+bool Connection::isWritingFile() const
+{
+    return m_handle && sqlite3_txn_state(m_handle, "main") == SQLITE_TXN_WRITE;
+}
+
 void Connection::inDrafts(const std::function<void()>& work)
 {
     const ScopeExit restore([&, wasInDrafts = std::exchange(m_isInDrafts, true)] { m_isInDrafts = wasInDrafts; });

@@ -158,6 +158,9 @@ public:
     /// transaction, which has then written nothing yet.
     bool isUnchangedSince(std::int64_t state) const;
 
+    /// Whether a transaction is open that has written to the file, and may yet be undone.
+    bool isWritingFile() const;
+
     /// Runs `work`, whose failures are those of the drafts database, not of the file.
     void inDrafts(const std::function<void()>& work);
 

@@ -320,3 +320,28 @@ TEST_F(FilesOnAFaultyDisk, LoseNothingAcknowledgedWhereverAWriteASyncOrATruncati
         for (const int error : {EIO, ENOSPC})
             runFailing(call, error);
 }
+
+TEST_F(FilesOnAFaultyDisk, StillFindWhatAFailedSaveDeletedOrRenamed)
+{
+    Client ann(*server, "ann");
+    Listener listener(*ann.database);
+    // So many new objects fill the filters of saved UIDs and names while the save writes, and they are made anew there.
+    for (int i = 0; i < 17000; ++i)
+        ann.put("host", "n" + std::to_string(i));
+    ann.remove("gate");
+    CObj renamed = ann.get("old");
+    renamed.SetName("renamed");
+    ann.transaction.updateObject(renamed);
+    failsSyncs = true;
+    ASSERT_EQ(ann.save(), NOVI_E_STORAGE);
+    failsSyncs = false;
+    ann.rollBack();
+
+    Client bob(*server, "bob");
+    EXPECT_EQ(failureOf([&] { bob.get("gate"); }), vxS_OK);
+    EXPECT_EQ(bob.select(""), (Names{"gate", "old"}));
+    bob.put("host", "second", {});
+    CObj second = bob.get("second");
+    second.SetName("old");
+    EXPECT_EQ(failureOf([&] { bob.transaction.updateObject(second); }), NOVI_E_DUPLICATE_NAME);
+}
