@@ -18,7 +18,8 @@ public:
     void grew(size_t bytes) { m_total += bytes; }
     void shrank(size_t bytes) { m_total -= bytes; }
 
-    /// Cuts connections off until the total is within the bound.
+    /// Cuts connections off, those that hold the most first, until the total is within the bound, and cuts off none
+    /// that holds nothing.
     void enforce();
 
 private:

@@ -39,6 +39,8 @@ Daemon::~Daemon()
 {
     if (m_pid > 0 && end(SIGTERM) != 0)
         ADD_FAILURE() << "the daemon did not stop cleanly";
+    if (trace().find("assertion failed") != std::string::npos)
+        ADD_FAILURE() << "the daemon broke a check of its own";
     if (testing::Test::HasFailure() || std::uncaught_exceptions() > 0)
         std::cerr << "the daemon's trace:\n" << trace();
 }
