@@ -65,16 +65,19 @@ bool CSrvNotifyManager::hasListener(const Audience& audience) const
     return std::ranges::any_of(m_listeners, [&](const auto& entry) { return audience(entry.second.sessionId); });
 }
 
-void CSrvNotifyManager::publish(const std::vector<CObjAuditSP>& audits, const Audience& audience)
+void CSrvNotifyManager::publish(const std::vector<CObjAuditSP>& audits, const Audience& audience) noexcept
 {
     if (audits.empty())
         return;
 
     // A callback may add and remove listeners, its own among them.
     std::vector<std::uint32_t> listenerIds;
-    for (const auto& [id, listener] : m_listeners)
-        if (audience(listener.sessionId))
-            listenerIds.push_back(id);
+    if (vxFailed(vxGuard("listing the database's listeners", [&] {
+            for (const auto& [id, listener] : m_listeners)
+                if (audience(listener.sessionId))
+                    listenerIds.push_back(id);
+        })))
+        return;
 
     for (const auto& audit : audits)
     {
@@ -86,8 +89,10 @@ void CSrvNotifyManager::publish(const std::vector<CObjAuditSP>& audits, const Au
             if (found == m_listeners.end() || !(found->second.eventMask >> static_cast<unsigned>(type) & 1))
                 continue;
             const Listener& listener = found->second;
-            const CkrsetSP changeSet = listener.changeSet;
-            vxGuard("a database listener", [&] { listener.callback(audit, m_database, changeSet, listener.context); });
+            vxGuard("a database listener", [&] {
+                const CkrsetSP changeSet = listener.changeSet;
+                listener.callback(audit, m_database, changeSet, listener.context);
+            });
         }
     }
 }

@@ -82,7 +82,9 @@ private:
     explicit CSrvNotifyManager(CSrvDbMgr& database) : m_database(database) {}
 
     bool hasListener(const Audience& audience) const;
-    void publish(const std::vector<CObjAuditSP>& audits, const Audience& audience);
+    /// Tells each listener of the audience. It comes after the change has taken effect, so it fails nothing: a listener
+    /// that cannot be told is traced.
+    void publish(const std::vector<CObjAuditSP>& audits, const Audience& audience) noexcept;
 
     CSrvDbMgr& m_database;
     std::map<std::uint32_t, Listener> m_listeners;

@@ -140,7 +140,10 @@ Draft::Image Draft::exchange(const std::string& uid, const Image& image)
     Image previous;
     if (const Entry* entry = find(uid))
         previous = {*entry, entry->isDeleted ? CObj() : load(entry->id)};
-    const Id id = (image.entry ? image.entry : previous.entry)->id;
+    const auto& entry = image.entry ? image.entry : previous.entry;
+    if (!entry)
+        fail(NOVI_E_INVALID, "The draft holds nothing of %s to take out of it", uid);
+    const Id id = entry->id;
     const StoredSP next = image.object.IsNull() ? nullptr : std::make_shared<const Stored>(storedOf(image.object));
     const StoredSP held = storedAt(id);
     // An object that leaves the draft leaves its copy before anyone else may copy it.
@@ -241,6 +244,47 @@ void Draft::replace(Id id, const StoredSP& held, const StoredSP& next)
             m_index.insert(std::move(row));
         }
     }
+}
+
+std::string Draft::inconsistency() const
+{
+    IdSet entryIds;
+    for (const auto& [uid, entry] : m_entries)
+    {
+        entryIds.insert(entry.id);
+        const Stored* object = stored(entry.id);
+        if (entry.isDeleted == (object != nullptr))
+            return vxFormat("the entry of %s says that it is %s, but its row %s", uid,
+                            entry.isDeleted ? "deleted" : "there", object ? "holds it" : "is empty");
+        if (object && object->uid != uid)
+            return vxFormat("the row of %s holds %s", uid, object->uid);
+    }
+    if (entryIds != m_ids)
+        return vxFormat("the draft has %d rows, but its entries %d", m_ids.size(), entryIds.size());
+
+    Names names;
+    size_t terms = 0;
+    for (const auto& [id, object] : m_objects)
+    {
+        if (!m_ids.contains(id))
+            return vxFormat("the row %d holds %s, which has no entry", id, object->uid);
+        names.emplace(object->table, object->name, id);
+        terms += object->terms.size();
+        if (!m_isIndexed)
+            continue;
+        for (const auto& term : object->terms)
+            if (const auto row = m_index.find(Indexed{&term, &object->name, id});
+                row == m_index.end() || row->term != &term || row->name != &object->name)
+                return vxFormat("the index does not lead to a term of %s", object->uid);
+    }
+    if (names != m_names)
+        return vxFormat("the draft has %d names, but its objects %d", m_names.size(), names.size());
+    if (m_isIndexed && m_index.size() != terms)
+        return vxFormat("the index has %d rows, but the objects %d terms", m_index.size(), terms);
+    for (const auto& [id, held] : m_behind)
+        if (!m_ids.contains(id))
+            return vxFormat("the copy is behind on the row %d, which the draft does not have", id);
+    return {};
 }
 
 void Draft::clear() noexcept

@@ -64,9 +64,13 @@ public:
     /// Throws NOVI_E_STORAGE, and then the copy is behind as before.
     const Layer& mirror() const;
 
-    /// Puts `image` in the place of what the draft says of the object, and answers that.
+    /// Puts `image` in the place of what the draft says of the object, and answers that. An image without an entry
+    /// takes the object out of the draft, which must hold it: otherwise it is NOVI_E_INVALID.
     /// Whatever it throws, the draft is as it was.
     Image exchange(const std::string& uid, const Image& image);
+
+    /// What its maps say against each other, or nothing when they agree: for tests, after each step.
+    std::string inconsistency() const;
 
     /// Drops all of the draft. Its copy goes too, or is purged before the next write to the drafts database.
     void clear() noexcept;

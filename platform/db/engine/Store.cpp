@@ -24,6 +24,14 @@ void Store::close() noexcept
     m_connection.close();
 }
 
+std::string Store::inconsistency() const
+{
+    for (const auto& [owner, workspace] : m_workspaces)
+        if (auto fault = workspace.draft.inconsistency(); !fault.empty())
+            return vxFormat("In the draft of session %d, %s", owner, fault);
+    return {};
+}
+
 View Store::viewOf(const Session* session) const
 {
     const auto found = session ? m_workspaces.find(session->number) : m_workspaces.end();

@@ -27,6 +27,9 @@ public:
     std::uint64_t saves() const { return m_saves; }
     View viewOf(const Session* session) const;
 
+    /// What the drafts' maps say against each other, or nothing when they agree: for tests, after each step.
+    std::string inconsistency() const;
+
     // Locks
 
     bool mayWrite(const Session* session) const;

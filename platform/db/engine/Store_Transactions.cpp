@@ -116,8 +116,21 @@ void Store::stage(Workspace& workspace, const std::string& uid, const std::optio
     auto entry = drafted ? *drafted : Draft::Entry{current ? current->id : ++m_lastId, table, current.has_value()};
     entry.isDeleted = object.IsNull();
 
-    auto replaced = workspace.draft.exchange(uid, {entry, object});
-    workspace.undo.try_emplace(uid, Workspace::Undo{std::move(replaced), workspace.locks.contains(uid)});
+    // The undo has its place before the draft changes, since nothing may fail between the change and its undo.
+    const auto [undo, isFirstWrite] =
+        workspace.undo.try_emplace(uid, Workspace::Undo{{}, workspace.locks.contains(uid)});
+    try
+    {
+        auto replaced = workspace.draft.exchange(uid, {entry, object});
+        if (isFirstWrite)
+            undo->second.image = std::move(replaced);
+    }
+    catch (...)
+    {
+        if (isFirstWrite)
+            workspace.undo.erase(undo);
+        throw;
+    }
     if (current)
         workspace.locks.insert(uid);
 }

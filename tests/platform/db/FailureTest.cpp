@@ -2,11 +2,14 @@
 // must be refused and change nothing; asked again, it must succeed. The views, the saved file and every index are
 // checked against a model that keeps what the acknowledged requests made.
 
+#include "FailingAllocation.h"
 #include "Fixture.h"
 
 #include "base/Text.h"
 #include "base/Trace.h"
+#include "db/engine/Draft.h"
 #include "db/engine/Sqlite.h"
+#include "db/engine/Store.h"
 
 #include <sqlite3.h>
 
@@ -267,14 +270,16 @@ protected:
             {
                 work();
             }
-            catch (const CNovixException& exception)
+            catch (const std::exception& exception)
             {
+                const FailingAllocation::Pause pause;
                 if (m_reason.empty())
                     m_reason = exception.what();
                 client(session).abort();
                 m_model.abort(session);
                 return false;
             }
+            const FailingAllocation::Pause pause;
             onSuccess();
         }
         return true;
@@ -324,6 +329,7 @@ protected:
     /// The view of the session, unless it is the exclusive one, and the saved state.
     void check(Session session)
     {
+        EXPECT_EQ(server->Open("")->GetStore().inconsistency(), "");
         if (session != kRoot)
             checkView(client(session), session);
         checkSaved();
@@ -430,4 +436,52 @@ TEST_F(Failures, NameTheDatabaseThatFailed)
     }
     ASSERT_TRUE(run({save(kAnn)}));
     check(kAnn);
+}
+
+TEST_F(Failures, OfAnAllocationLeaveTheDraftAsItWas)
+{
+    const Entity h0{"host", "h0", "s1", "1"};
+    const Entity h1{"host", "h1", "s2", "2", "h0"};
+    const Entity h2{"host", "h2", "s1", "", "h1", {"h0"}};
+    const Request setUp = {put(kBob, "h0", h0), commit(kBob), save(kBob), put(kAnn, "h1", h1), put(kAnn, "h2", h2),
+                           commit(kAnn),
+                           // The deletion looks for what refers to h2, which indexes the draft by its terms.
+                           put(kAnn, "gone", {"host", "gone", "s1"}), commit(kAnn), remove(kAnn, "gone"), commit(kAnn)};
+    const Request requests[] = {
+        {put(kAnn, "h2", {"host", "h2b", "s3", "3", "h0", {"h1"}}), commit(kAnn)},
+        {put(kAnn, "h3", {"host", "h3", "s1", "", "h2", {"h1", "h0"}}), commit(kAnn)},
+        {remove(kAnn, "h2"), commit(kAnn)},
+        {put(kAnn, "h0", {"host", "h0", "s3"}), commit(kAnn)},
+        {remove(kAnn, "h1"), remove(kAnn, "h2"), remove(kAnn, "h0"), commit(kAnn)},
+    };
+    for (size_t i = 0; i < std::size(requests); ++i)
+        for (int failing = 1;; ++failing)
+        {
+            SCOPED_TRACE(vxFormat("request %d with allocation %d failing", i, failing));
+            begin();
+            ASSERT_TRUE(run(setUp)) << m_reason;
+            bool hasFailed = false;
+            {
+                const FailingAllocation allocation(failing);
+                run(requests[i]);
+                hasFailed = allocation.hasFailed();
+            }
+            check(kAnn);
+            ASSERT_FALSE(HasFailure());
+            if (!hasFailed)
+                break;
+        }
+}
+
+TEST(Drafts, RefuseToTakeOutWhatTheyDoNotHold)
+{
+    engine::Connection connection(":memory:");
+    connection.executeScript("ATTACH ':memory:' AS drafts");
+    engine::Layer::createTables(connection, engine::Layer::kDraftSchema);
+    const COMISchemaClassMgr classes(sampleClasses());
+    engine::Mirror mirror(connection, classes);
+    engine::Draft draft(mirror, 1);
+    EXPECT_EQ(failureOf([&] { draft.exchange(uidOf("absent"), {}); }), NOVI_E_INVALID);
+    EXPECT_TRUE(draft.isEmpty());
+    EXPECT_EQ(draft.inconsistency(), "");
 }

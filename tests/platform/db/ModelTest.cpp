@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 #include "base/Trace.h"
+#include "db/engine/Store.h"
 
 #include <map>
 #include <random>
@@ -349,6 +350,7 @@ protected:
 
     void checkAll()
     {
+        EXPECT_EQ(server->Open("")->GetStore().inconsistency(), "");
         checkListeners();
         for (auto& [session, actor] : m_actors)
             checkView(session, actor.client);
