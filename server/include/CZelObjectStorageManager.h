@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CZelLockedDependents.h"
 #include "CZelSessValidationEntry.h"
 #include "IZelClientConnectionStateListener.h"
 #include "IZelOSMObjectHandler.h"
@@ -89,6 +90,7 @@ private:
     vxStatus _requireInitialized(const char* a_szComplaint, CZelFailure& a_oFailure) const;
     novix::CTransaction& _getNovixTransaction() const;
     const std::string& _getDbName() const;
+    const std::string& _getSessionId() const;
     CZelVirtualObjectInfoSP _newInfo() const;
 
     vxStatus _getHandlerObjByType(const vxzel::CZelString& a_sClassName, IZelOSMObjectHandlerSP& a_spHandler) const;
@@ -119,7 +121,10 @@ private:
     vxStatus _virtualObjectLock(EZelLockMode a_eMode, const CZelVirtualObjectInfoSP& a_spInfo, bool& a_bLocked,
                                 CZelFailure& a_oFailure);
     void _virtualObjectUnLock(const CZelVirtualObjectInfoSP& a_spInfo);
+    /// Releases each object and the dependents that it names or that the session's locks of it took, as far as the
+    /// session holds them.
     void _releaseWhatIsHeld(const std::vector<CZelVirtualObjectInfoSP>& a_vInfos);
+    void _releaseIfHeld(const std::string& a_sUid);
     vxStatus _extractObjectLockerInfo(const std::string& a_sDbName, std::string_view a_sUid,
                                       vxzel::CZelString& a_sText);
 
@@ -135,6 +140,7 @@ private:
     bool m_bInitialized = false;
     /// By the id of the client's connection.
     std::map<std::string, CZelSessValidationEntrySP> m_moSessValidationEntries;
+    CZelLockedDependents m_oLockedDependents;
     std::vector<vxzelserver::IZelOSMPreObjectUpdateTriggerHandlerSP> m_vTriggerHandlers;
     vxzelserver::IZelTransactionManagerSP m_spTransactionManager;
     IZelFrameworkSP m_spFramework;

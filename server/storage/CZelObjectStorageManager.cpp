@@ -61,6 +61,11 @@ const std::string& CZelObjectStorageManager::_getDbName() const
     return m_spTransactionManager->getTransaction()->getDbName();
 }
 
+const std::string& CZelObjectStorageManager::_getSessionId() const
+{
+    return m_spTransactionManager->getTransaction()->getSessionId();
+}
+
 CZelVirtualObjectInfoSP CZelObjectStorageManager::_newInfo() const
 {
     return vxMake<CZelVirtualObjectInfo>(_getDbName(), vxzel::CZelString());

@@ -155,7 +155,10 @@ vxStatus CZelObjectStorageManager::_virtualObjectLock(const CZelVirtualObjectInf
     CZelVirtualObjectLockerFacade l_oLocker(a_spInfo);
     while (l_oLocker.isHealthy())
         if (l_oLocker.lock(l_oTransaction))
+        {
+            m_oLockedDependents.add(_getSessionId(), *a_spInfo);
             return vxS_OK;
+        }
 
     while (!l_oLocker.lockRollBack(l_oTransaction))
     {}
@@ -184,27 +187,34 @@ void CZelObjectStorageManager::_virtualObjectUnLock(const CZelVirtualObjectInfoS
     auto& l_oTransaction = _getNovixTransaction();
     while (!l_oLocker.unlock(l_oTransaction))
     {}
+    // The object may have named other dependents when it was locked.
+    for (const auto& l_sFormer : m_oLockedDependents.take(_getSessionId(), *a_spInfo))
+        _releaseIfHeld(l_sFormer);
 }
 
 // Objects may share a UID, with each other or with one whose failed lock was rolled back, and a store locks only the
 // main UID, so some are free already.
 void CZelObjectStorageManager::_releaseWhatIsHeld(const std::vector<CZelVirtualObjectInfoSP>& a_vInfos)
 {
-    auto& l_oTransaction = _getNovixTransaction();
-    const auto l_fRelease = [&](const std::string& a_sUid) {
-        try
-        {
-            l_oTransaction.Unlock(a_sUid);
-        }
-        catch (const novix::CNovixException& l_oException)
-        {
-            ZEL_TRACE(4, "CZelObjectStorageManager::_releaseWhatIsHeld --> %s", l_oException.what());
-        }
-    };
     for (const auto& l_spInfo : a_vInfos)
     {
-        std::ranges::for_each(l_spInfo->getDependentVector(), l_fRelease);
-        l_fRelease(l_spInfo->getMainUid());
+        for (const auto& l_sDependent : l_spInfo->getDependentVector())
+            _releaseIfHeld(l_sDependent);
+        for (const auto& l_sFormer : m_oLockedDependents.take(_getSessionId(), *l_spInfo))
+            _releaseIfHeld(l_sFormer);
+        _releaseIfHeld(l_spInfo->getMainUid());
+    }
+}
+
+void CZelObjectStorageManager::_releaseIfHeld(const std::string& a_sUid)
+{
+    try
+    {
+        _getNovixTransaction().Unlock(a_sUid);
+    }
+    catch (const novix::CNovixException& l_oException)
+    {
+        ZEL_TRACE(4, "CZelObjectStorageManager::_releaseIfHeld --> %s", l_oException.what());
     }
 }
 

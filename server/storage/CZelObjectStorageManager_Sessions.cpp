@@ -22,10 +22,13 @@ vxStatus fail(CZelFailure& a_oFailure, ResultCode a_eCode, const std::string& a_
     return a_iStatus;
 }
 
-vxStatus openTables(const std::string& a_sDbName, const CkrsetSP& a_spClientSet, CTavTableMgrSP& a_spTables)
+/// `a_sOwnName` is the database's own name, also when `a_sDbName` is empty and names the default one.
+vxStatus openTables(const std::string& a_sDbName, const CkrsetSP& a_spClientSet, CTavTableMgrSP& a_spTables,
+                    std::string& a_sOwnName)
 {
     CSrvDbMgrSP l_spDatabase;
     VX_RETURN_IF_FAILED(NOVIGetDb(a_sDbName, l_spDatabase));
+    VX_RETURN_IF_FAILED(l_spDatabase->GetDbName(a_sOwnName));
     return l_spDatabase->GetTableManager(a_spClientSet, a_spTables);
 }
 
@@ -52,6 +55,7 @@ vxStatus CZelObjectStorageManager::Disconnected(const CkrsetSP& a_spClientSet)
     const auto& l_sSessionID = vxzelutils::getClientSetSessionId(a_spClientSet);
     ZEL_TRACE(3, "%s-->  Client with session %s disconnected", kName, l_sSessionID);
 
+    m_oLockedDependents.forget(l_sSessionID);
     if (m_moSessValidationEntries.erase(l_sSessionID) > 0)
         ZEL_TRACE(3, "%s-->Deleting Client with session %s", kName, l_sSessionID);
     else
@@ -108,7 +112,8 @@ vxStatus CZelObjectStorageManager::saveSession(const CkrsetSP& a_spClientSet, co
     }
 
     CTavTableMgrSP l_spTables;
-    VX_RETURN_IF_FAILED(openTables(a_sDbName, a_spClientSet, l_spTables));
+    std::string l_sOwnName;
+    VX_RETURN_IF_FAILED(openTables(a_sDbName, a_spClientSet, l_spTables, l_sOwnName));
     std::string l_sReason;
     const vxStatus l_iStatus = l_spTables->SaveSession(a_spClientSet, l_sReason);
     if (vxFailed(l_iStatus))
@@ -116,6 +121,7 @@ vxStatus CZelObjectStorageManager::saveSession(const CkrsetSP& a_spClientSet, co
                     vxFormat("%s --> Failed to save NOVI Session with error %u: %s", kName, l_iStatus, l_sReason),
                     l_iStatus);
 
+    m_oLockedDependents.forget(vxzelutils::getClientSetSessionId(a_spClientSet), l_sOwnName);
     if (l_spEntry)
         l_spEntry->clearObjects();
     return l_iStatus;
@@ -135,11 +141,13 @@ vxStatus CZelObjectStorageManager::rollbackSession(const CkrsetSP& a_spClientSet
         return fail(a_oFailure, ResultCode::SessionNotRolledBack, vxFormat(kNoMatch, kName, l_sServerSessionID));
 
     CTavTableMgrSP l_spTables;
-    VX_RETURN_IF_FAILED(openTables(a_sDbName, a_spClientSet, l_spTables));
+    std::string l_sOwnName;
+    VX_RETURN_IF_FAILED(openTables(a_sDbName, a_spClientSet, l_spTables, l_sOwnName));
     if (const vxStatus l_iStatus = l_spTables->DeleteUnsavedSession(a_spClientSet); vxFailed(l_iStatus))
         return fail(a_oFailure, ResultCode::SessionNotRolledBack,
                     vxFormat("%s --> Failed to RollBack NOVI Session with error %u", kName, l_iStatus), l_iStatus);
 
+    m_oLockedDependents.forget(vxzelutils::getClientSetSessionId(a_spClientSet), l_sOwnName);
     if (l_spEntry)
         l_spEntry->clearObjects();
     return vxS_OK;

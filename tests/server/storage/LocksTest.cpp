@@ -127,6 +127,42 @@ TEST_F(Locks, AnUpdateReleasesOnlyWhatTheSessionHeld)
     EXPECT_TRUE(isFree(b));
 }
 
+TEST_F(Locks, AnUnlockReleasesEveryDependentThatTheLockTook)
+{
+    const auto h0 = saved("host", "h0"), h1 = saved("host", "h1"), h2 = saved("host", "h2");
+    const auto keepLocked = [&](const std::string& uid, const std::vector<std::string>& parts) {
+        const Json bundle = object("bundle", uid, uid).with("parts", Json(parts));
+        const Json entry = Json::object({{"object_type", "bundle"}, {"unlock", "0"}, {"object", bundle}});
+        alice->must("update_objects", Json::object({{"all_objects", Json::list({entry})}}));
+    };
+    // Locked, or kept locked by an update, and then kept locked by an update that names other parts.
+    for (const bool lockFirst : {true, false})
+    {
+        const auto bundle = savedBundle(lockFirst ? "locked" : "updated", {h0, h1});
+        if (lockFirst)
+            alice->must("lock_object", about(bundle));
+        else
+            keepLocked(bundle, {h0, h1});
+        keepLocked(bundle, {h2});
+        alice->must("unlock_object", about(bundle));
+        for (const auto& uid : {h0, h1, h2})
+            EXPECT_EQ(bob->call("lock_object", about(uid)).code(), 0) << lockFirst;
+        bob->must("rollback_session");
+        alice->must("rollback_session");
+    }
+
+    // A save releases what the lock took, and a later lock of the object takes only what it names then.
+    const auto bundle = savedBundle("saved", {h0});
+    alice->must("lock_object", about(bundle));
+    keepLocked(bundle, {h1});
+    alice->save();
+    alice->must("lock_object", about(h0));
+    alice->must("lock_object", about(bundle));
+    alice->must("unlock_object", about(bundle));
+    EXPECT_FALSE(isFree(h0));
+    EXPECT_TRUE(isFree(h1));
+}
+
 TEST_F(Locks, AreTakenAndReleasedOneStepAtATime)
 {
     const auto a = saved("host", "a"), b = saved("host", "b");
