@@ -3,6 +3,8 @@
 #include "base/Files.h"
 #include "base/Trace.h"
 
+#include <system_error>
+
 using vxzel::CXmlElement;
 using vxzel::CZelException;
 using vxzel::CZelString;
@@ -91,9 +93,23 @@ void CSchemaWriter::deserialize(const std::string& path)
     }
 }
 
+void vxzel::writeSchemaFile(const std::string& path, std::string_view content)
+{
+    try
+    {
+        vxFileReplace(path, content);
+    }
+    catch (const std::system_error& fault)
+    {
+        constexpr auto kCode = EZelExceptionCode::TemporaryFileFailed;
+        throw CZelException(kCode, EZelExceptionCode2String(kCode), path,
+                            vxFormat("The schema %s cannot be written: %s", path, fault.what()));
+    }
+}
+
 void CSchemaWriter::serialize(const std::string& path) const
 {
-    vxFileReplace(path, toString());
+    vxzel::writeSchemaFile(path, toString());
 }
 
 void CSchemaWriter::add(CXmlElement item)

@@ -71,7 +71,14 @@ public:
     std::vector<CFieldInfo> getElements() const;
 };
 
-/// A schema document whose types have distinct names. Failures are vxzel::CZelException or, of a file,
+namespace vxzel
+{
+/// Replaces the file atomically. A failure is a CZelException of the code TemporaryFileFailed, whose details name the
+/// file and whose debug message says why it failed, such as a full disk.
+void writeSchemaFile(const std::string& path, std::string_view content);
+} // namespace vxzel
+
+/// A schema document whose types have distinct names. Failures are vxzel::CZelException or, of reading a file,
 /// std::system_error; both name the file.
 class CSchemaWriter
 {
@@ -92,7 +99,7 @@ public:
     /// Adds the items of a file, and those attributes of its root that are not set yet.
     void deserialize(const std::string& path);
 
-    /// Replaces the file atomically.
+    /// Replaces the file with vxzel::writeSchemaFile.
     void serialize(const std::string& path) const;
     vxzel::CZelString toString(bool indented = true) const { return vxzel::writeXml(m_root, indented); }
 

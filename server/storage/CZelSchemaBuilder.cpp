@@ -105,7 +105,7 @@ std::string CZelSchemaBuilder::buildSchema(const CZelFieldPropsList& a_vFields,
     _copyComplexClass(CComplexTypeInfo(m_oNewType));
 
     auto l_sSchema = m_oOutput.toString(false);
-    vxFileReplace(a_sPath, l_sSchema);
+    vxzel::writeSchemaFile(a_sPath, l_sSchema);
     return l_sSchema;
 }
 

@@ -1,4 +1,5 @@
 #include "SchemaFixture.h"
+#include "framework/SchemaWriter.h"
 
 using namespace vxzel;
 using testing::ElementsAre;
@@ -105,6 +106,22 @@ TEST_F(Schema, ADynamicClassIsAddedWholeOrNotAtAll)
     row->setName("web1");
     EXPECT_EQ(show(row),
               R"({"@class":"__dynamic-0123","name":"web1","1st":"7","parent":{"@class":"host","site":"Oslo"}})");
+}
+
+TEST_F(Schema, ThatCannotBeWrittenFailsNamingTheFileAndTheCause)
+{
+    const std::string path = folder / "missing/newZelSchema.xsd";
+    try
+    {
+        CSchemaWriter().serialize(path);
+        ADD_FAILURE() << "written";
+    }
+    catch (const CZelException& refusal)
+    {
+        EXPECT_EQ(refusal.getErrorCode(), EZelExceptionCode::TemporaryFileFailed);
+        EXPECT_EQ(refusal.getDetails(), path);
+        EXPECT_THAT(refusal.getDebugMessage(), testing::AllOf(HasSubstr(path), HasSubstr("No such file or directory")));
+    }
 }
 
 } // namespace
