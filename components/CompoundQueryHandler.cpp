@@ -92,7 +92,11 @@ vxStatus CZelCompoundQueryHandler::runInMemory(const CZelQueryRun& run,
                                                const novix::CQuery& query, novix::CQueryResult& result,
                                                CZelFailure& failure)
 {
-    CRowArrangement arrangement(getTransaction(), query);
+    // Alone, a code query keeps its component's order, so that its pages are the rows of the query without them.
+    // Rows of several queries meet in name order, as in the database.
+    const bool alone = selects.size() == 1;
+    CRowArrangement arrangement(getTransaction(), query,
+                                alone ? CRowArrangement::ETies::AsAdded : CRowArrangement::ETies::ByName);
     for (size_t i = 0; i < selects.size(); ++i)
     {
         novix::CQueryResult rows;

@@ -99,7 +99,7 @@ bool CRowArrangement::precedes(const Row& left, const Row& right) const
     for (size_t i = 0; i < m_query.directions.size(); ++i)
         if (left.keys[i] != right.keys[i])
             return (left.keys[i] < right.keys[i]) == (m_query.directions[i] == novix::ESortDirection::Ascending);
-    return left.object.GetName() < right.object.GetName();
+    return m_ties == ETies::ByName && left.object.GetName() < right.object.GetName();
 }
 
 void CRowArrangement::addUpCounts()

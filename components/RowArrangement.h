@@ -7,8 +7,17 @@
 class CRowArrangement
 {
 public:
-    CRowArrangement(novix::CTransaction& transaction, const novix::CQuery& query)
-        : m_transaction(transaction), m_query(query)
+    /// How rows that the query's order does not tell apart follow each other.
+    enum class ETies
+    {
+        /// As the database orders them.
+        ByName,
+        /// As they were added: the order of a code query's component, which ORDER BY only refines.
+        AsAdded
+    };
+
+    CRowArrangement(novix::CTransaction& transaction, const novix::CQuery& query, ETies ties)
+        : m_transaction(transaction), m_query(query), m_ties(ties)
     {}
 
     /// Takes the rows of one of the query's selections.
@@ -34,6 +43,7 @@ private:
 
     novix::CTransaction& m_transaction;
     const novix::CQuery& m_query;
+    const ETies m_ties;
     std::vector<Row> m_rows;
 };
 

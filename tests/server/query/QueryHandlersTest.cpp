@@ -64,7 +64,7 @@ TEST_F(QueryHandlers, GiveTheRowsOfCodeQueries)
 {
     const std::pair<std::string, Rows> cases[] = {
         {"SELECT name" + kFromCode, {"web2", "web1", "gate"}},
-        {"SELECT * AS host" + kFromCode + " LIMIT 1, 5", {"web1", "web2"}},
+        {"SELECT * AS host" + kFromCode + " LIMIT 1, 5", {"web1", "gate"}},
         {"SELECT name" + kFromCode + " ORDER BY rank DESC LIMIT 2", {"gate", "web1"}},
         {R"(SELECT name, @parent\rank AS above)" + kFromCode + " ORDER BY above", {"gate", "web2", "web1"}},
         {"SELECT name FROM CODE QUERY A0000000-A000-A000-A000-A00000000002", {"spare"}},
@@ -87,9 +87,14 @@ TEST_F(QueryHandlers, CountAndPageCodeQueriesButAddNothingToTheirRows)
     const Json page = Json::object({{"query_sort_clause", "name"}, {"query_limit", 2}, {"query_offset", 1}});
     EXPECT_EQ(objects(ofCode("count")).texts("count"), Rows{"3"});
     EXPECT_EQ(objects(ofCode("page", page)).texts("name"), (Rows{"web1", "web2"}));
-    // A variant drops the query's own order, and rows come in name order unless told otherwise.
+    // A variant drops the query's own order, and then the rows keep the order of the code query's component.
     const Reply paged = client->must("get_page", ofCode("page").with("live_query", 1).with("request_index", 0));
-    EXPECT_EQ(paged["object"]["objects"].texts("name"), (Rows{"gate", "web1", "web2"}));
+    EXPECT_EQ(paged["object"]["objects"].texts("name"), (Rows{"web2", "web1", "gate"}));
+    const Rows plain = objects(over("hosts", "SELECT name" + kFromCode)).texts("name");
+    for (const int limit : {1, 2})
+        EXPECT_EQ(objects(ofCode("page", Json::object({{"query_limit", limit}}))).texts("name"),
+                  Rows(plain.begin(), plain.begin() + limit))
+            << limit;
 
     const Json name = Json::object({{"query_field_names", "name"}});
     for (const Json& refused : {ofCode("count", Json::object({{"query_filter", "rank = 2"}})),
