@@ -88,6 +88,8 @@ CkrsetSP CDatabaseServer::Connect(const CConnectionInfo& connection)
     ScopeExit refuse([&] { endSession(*session); });
     if (connection.mode == EConnectionMode::Exclusive)
         Open(connection.database)->GetStore().lockGlobally(session);
+    else if (!connection.database.empty())
+        Open(connection.database);
     refuse.dismiss();
 
     auto clientSet = session->newViewSet();

@@ -19,7 +19,7 @@ enum class EConnectionMode
 struct CConnectionInfo
 {
     EConnectionMode mode = EConnectionMode::Edit;
-    /// The database that an exclusive connection locks.
+    /// The database that an exclusive connection locks. Whatever the mode, one that does not exist is refused.
     std::string database;
     std::string user;
     std::string host;

@@ -70,6 +70,17 @@ TEST_F(Connections, AreEditSessionsUnlessTheyAskOtherwise)
     EXPECT_FALSE(other.call("update_objects", Client::updateBody({probeHost("refused")})).ok());
 }
 
+TEST_F(Connections, RefuseADatabaseThatDoesNotExistInEveryMode)
+{
+    Client other(daemon, "");
+    for (const char* mode : {"edit", "read", "exclusive"})
+    {
+        const Reply refusal = other.call("connect", Json::object({{"mode", mode}, {"database", "nowhere"}}));
+        EXPECT_THAT(refusal.line["error"].text(), HasSubstr("There is no database 'nowhere'")) << mode;
+    }
+    other.must("connect", Json::object({{"mode", "read"}, {"database", "demo"}}));
+}
+
 TEST_F(Connections, RefuseADatabaseThatIsNotAName)
 {
     for (const Json& database : {Json::list({"demo"}), Json::object({{"name", "demo"}}), Json::list()})
