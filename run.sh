@@ -21,9 +21,15 @@ bench)
     ;;
 *)
     scripts/build.sh release krm
-    echo "Talk to it from another terminal:"
-    echo "  $(printf %q "$PWD")/examples/zel.py query '{\"query_string\": \"SELECT count(*) FROM hosts\"}'"
-    echo "or run examples/zel.py alone, and type request lines to it."
-    exec build/bin/krm --state state "$@"
+    # The hint waits for the daemon's line that says it is ready: it may refuse to start, as beside another daemon.
+    hint() {
+        echo "Talk to it from another terminal:"
+        echo "  $(printf %q "$PWD")/examples/zel.py query '{\"query_string\": \"SELECT count(*) FROM hosts\"}'"
+        echo "or run examples/zel.py alone, and type request lines to it."
+    }
+    build/bin/krm --state state "$@" > >(while IFS= read -r line; do
+        printf '%s\n' "$line"
+        [[ $line != "ready on "* ]] || hint
+    done)
     ;;
 esac

@@ -3,18 +3,21 @@
 
     zel.py SUBJECT [BODY_JSON [SOCKET]]
 
-Each run is a session of its own, so what it writes is dropped when it ends. Without a subject it reads request
-lines from standard input instead, sends them on one connection, and prints each reply after "< ":
+Each run is a session of its own, so what it writes is dropped when it ends. It opens the object channel first for a
+command that needs it. Without a subject it reads request lines from standard input instead, sends them on one
+connection, and prints each reply after "< " as soon as it arrives, live messages too:
 
     zel.py
 
 A request line may begin with "> ", and lines that begin with "<" are skipped, so that an exchange written down
-with both can be pasted as it stands. ZEL_SOCKET names another socket than that of ./run.sh.
+with both can be pasted as it stands. At the end of its input it waits for the first reply to each request, and
+stops. ZEL_SOCKET names another socket than that of ./run.sh.
 """
 
 import json
 import os
 import pathlib
+import selectors
 import socket
 import sys
 import uuid
@@ -49,17 +52,6 @@ class Client:
         """Waits for the next further reply to a request that is still open."""
         return self._notifications.pop(0) if self._notifications else self._receive()
 
-    def exchange(self, line):
-        """Sends a request line as it stands, and yields every line that arrives up to the request's first reply."""
-        request = json.loads(line)
-        request_id = request.get("id") if isinstance(request, dict) else None
-        self._socket.sendall(line.encode() + b"\n")
-        while True:
-            reply = self._receive_line()
-            yield reply
-            if json.loads(reply)["id"] == request_id:
-                return
-
     def _receive(self):
         return json.loads(self._receive_line())
 
@@ -70,36 +62,103 @@ class Client:
         return line.rstrip("\n")
 
 
-def requests(lines):
-    for line in lines:
-        line = line.strip()
-        if line.startswith(">"):
-            yield line[1:].strip()
-        elif line and not line.startswith("<"):
-            yield line
+def request_line(line):
+    """The request that a line of input holds, or None for a line to skip."""
+    line = line.strip()
+    if line.startswith(">"):
+        return line[1:].strip()
+    return line if line and not line.startswith("<") else None
+
+
+class Session:
+    """Sends the lines of standard input on one connection, and prints each reply as it arrives."""
+
+    def __init__(self, connection):
+        self._socket = connection
+        self._unanswered = set()
+        self._replies = b""
+        self._input = b""
+        self.failed = False
+
+    def run(self):
+        selector = selectors.DefaultSelector()
+        selector.register(self._socket, selectors.EVENT_READ)
+        selector.register(sys.stdin.fileno(), selectors.EVENT_READ)
+        reading = True
+        while reading or self._unanswered:
+            for key, _ in selector.select():
+                if key.fileobj is self._socket:
+                    self._receive()
+                elif not self._take_input():
+                    selector.unregister(sys.stdin.fileno())
+                    reading = False
+
+    def _take_input(self):
+        """Sends each whole line that has come in; False at the end of the input."""
+        chunk = os.read(sys.stdin.fileno(), 65536)
+        self._input += chunk if chunk else b"\n"
+        *lines, self._input = self._input.split(b"\n")
+        for line in lines:
+            self._send(line.decode("utf-8", "replace"))
+        return bool(chunk)
+
+    def _send(self, line):
+        request = request_line(line)
+        if request is None:
+            return
+        try:
+            parsed = json.loads(request)
+        except json.JSONDecodeError as error:
+            print(f"the line is not JSON: {error}", file=sys.stderr)
+            self.failed = True
+            return
+        if isinstance(parsed, dict) and isinstance(parsed.get("id"), int):
+            self._unanswered.add(parsed["id"])
+        self._socket.sendall(request.encode() + b"\n")
+
+    def _receive(self):
+        chunk = self._socket.recv(65536)
+        if not chunk:
+            raise ConnectionError("the daemon closed the connection")
+        *lines, self._replies = (self._replies + chunk).split(b"\n")
+        for line in lines:
+            text = line.decode()
+            print("<", text, flush=True)
+            reply = json.loads(text)
+            self._unanswered.discard(reply.get("id"))
+            self.failed = self.failed or reply.get("status") != 0
 
 
 def session(path=DEFAULT_SOCKET):
     """Answers 1 when a reply has a status other than 0."""
     try:
-        client = Client(path)
+        connection = socket.socket(socket.AF_UNIX)
+        connection.connect(str(path))
     except OSError as error:
         return f"no answer on {path} (./run.sh starts the daemon): {error}"
-    failed = False
-    for line in requests(sys.stdin):
-        try:
-            for reply in client.exchange(line):
-                print("<", reply, flush=True)
-                failed = failed or json.loads(reply)["status"] != 0
-        except json.JSONDecodeError as error:
-            print(f"the line is not JSON: {error}", file=sys.stderr)
-            failed = True
-    return 1 if failed else 0
+    run = Session(connection)
+    try:
+        run.run()
+    except ConnectionError as error:
+        return str(error)
+    except KeyboardInterrupt:
+        pass
+    return 1 if run.failed else 0
+
+
+def needs_object_channel(subject, body):
+    """Whether the command answers only on a session that has opened its object channel."""
+    live = isinstance(body, dict) and str(body.get("live_dereference", "0"))[:1] == "1"
+    return subject == "get_object" or (subject == "dereference" and live)
 
 
 def main(subject, body="{}", path=DEFAULT_SOCKET):
     try:
-        reply = Client(path).call(subject, **json.loads(body))
+        members = json.loads(body)
+        client = Client(path)
+        if needs_object_channel(subject, members):
+            client.call("open_object_channel")
+        reply = client.call(subject, **members)
     except json.JSONDecodeError as error:
         return f"the body is not JSON: {error}"
     except OSError as error:
