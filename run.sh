@@ -15,7 +15,8 @@ tour)
     exec python3 examples/tour.py build/bin/krm
     ;;
 bench)
-    [[ ${2:-} == --quick || ${2:-} == --rulebases ]] || scripts/setup.sh postgresql-15 libpq-dev
+    [[ ${2:-} == --quick || ${2:-} == --rulebases ]] ||
+        scripts/setup.sh --for "the benchmark's PostgreSQL" postgresql-15 libpq-dev
     scripts/build.sh release zelbench
     exec build/bin/zelbench "${@:2}"
     ;;

@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 
 preset=${1:-release}
 # llvm-14 has the symbolizer that names the functions in a sanitizer's report.
-[[ $preset != sanitize ]] || scripts/setup.sh llvm-14
+[[ $preset != sanitize ]] || scripts/setup.sh --for "the sanitizer's reports" llvm-14
 scripts/build.sh "$preset"
 ctest --preset "$preset" --parallel "$(nproc)" "${@:2}"

@@ -10,7 +10,7 @@ targets=("$@")
 ((${#targets[@]})) || mapfile -t targets < <(basename -s .cpp fuzz/*.cpp)
 
 # llvm-14 has the symbolizer that names the functions in a finding's stack.
-scripts/setup.sh clang-14 libclang-rt-14-dev llvm-14
+scripts/setup.sh --for fuzzing clang-14 libclang-rt-14-dev llvm-14
 export PATH=$PATH:/usr/lib/llvm-14/bin
 scripts/build.sh fuzz "${targets[@]/#/fuzz_}"
 

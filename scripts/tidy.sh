@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh clang-14 clang-tidy-14 libclang-rt-14-dev
+scripts/setup.sh --for clang-tidy clang-14 clang-tidy-14 libclang-rt-14-dev
 scripts/build.sh fuzz krm
 run-clang-tidy-14 -quiet -p build-fuzz "${1:-^$PWD/(platform|server|components|host)/}"
