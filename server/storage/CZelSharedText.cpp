@@ -1,6 +1,9 @@
 #include "CZelSharedText.h"
 
-#include <unordered_map>
+#include "base/Trace.h"
+
+#include <cstdlib>
+#include <thread>
 
 struct CZelSharedText::CBody final : vxatlCComObjectRootEx<>
 {
@@ -21,6 +24,7 @@ struct CZelSharedText::CBody final : vxatlCComObjectRootEx<>
         ~CTable() { s_bGone = true; }
 
         CTexts m_moTexts;
+        const std::thread::id m_oThread = std::this_thread::get_id();
         static inline bool s_bGone = false;
     };
 
@@ -28,7 +32,15 @@ struct CZelSharedText::CBody final : vxatlCComObjectRootEx<>
     static CTexts* getTexts()
     {
         static CTable s_oTable;
-        return CTable::s_bGone ? nullptr : &s_oTable.m_moTexts;
+        if (CTable::s_bGone)
+            return nullptr;
+        // Nothing here is guarded, and a lost entry would be a text that is freed while its copies hold it.
+        if (s_oTable.m_oThread != std::this_thread::get_id())
+        {
+            vxError("Shared texts are used on a second thread, and belong to one thread alone");
+            std::abort();
+        }
+        return &s_oTable.m_moTexts;
     }
 
     const vxzel::CZelString m_sText;

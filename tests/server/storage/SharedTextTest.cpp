@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 TEST(SharedTexts, EqualTextsShareOneCopyThatLivesAsLongAsOneOfThem)
 {
@@ -36,4 +37,14 @@ TEST(SharedTexts, ATextOfItsOwnIsSharedWithItsCopiesAlone)
     own.reset();
     EXPECT_EQ(&CZelSharedText("{A}").get(), &looked.get());
     EXPECT_EQ(copy.get(), "{A}");
+}
+
+TEST(SharedTextsDeathTest, BelongToTheThreadThatUsedThemFirst)
+{
+    EXPECT_DEATH(
+        {
+            const CZelSharedText here("host");
+            std::thread([] { const CZelSharedText there("hosts"); }).join();
+        },
+        "one thread alone");
 }
