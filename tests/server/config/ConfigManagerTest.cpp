@@ -402,7 +402,11 @@ TEST_F(ConfigManager, MakesADynamicClassAtTheNextAttemptWhenTheDiskWasFull)
             setrlimit(RLIMIT_FSIZE, &usual);
             std::signal(SIGXFSZ, handler);
         });
-        EXPECT_THROW(manager->getDynamicSchemaName({field("a", "vxo:num")}), std::system_error);
+        EXPECT_THAT([&] { manager->getDynamicSchemaName({field("a", "vxo:num")}); },
+                    Throws<CZelException>(
+                        AllOf(Property(&CZelException::getErrorCode, EZelExceptionCode::TemporaryFileFailed),
+                              Property(&CZelException::getDetails, testing::EndsWith("conf/newZelSchema.xsd")),
+                              Property(&CZelException::getDebugMessage, HasSubstr("File too large")))));
     }
     EXPECT_EQ(state.read("conf/newZelSchema.xsd"), schema);
 
