@@ -6,6 +6,9 @@
 # run.sh bench --rulebases     measures only the two rulebase reads, which need no PostgreSQL
 # run.sh bench --load | --requests | --memory | --watchers
 #                              measures the load and then only that group of rows
+# run.sh bench --load-sizes [LARGEST]
+#                              loads 10,000 hosts and ten times more at each step up to LARGEST (1,000,000) into the
+#                              daemon alone
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,7 +18,7 @@ tour)
     exec python3 examples/tour.py build/bin/krm
     ;;
 bench)
-    [[ ${2:-} == --quick || ${2:-} == --rulebases ]] ||
+    [[ ${2:-} == --quick || ${2:-} == --rulebases || ${2:-} == --load-sizes ]] ||
         scripts/setup.sh --for "the benchmark's PostgreSQL" postgresql-15 libpq-dev
     scripts/build.sh release zelbench
     exec build/bin/zelbench "${@:2}"

@@ -27,8 +27,13 @@ sqlite3* createHostsTable(const std::string& path)
         PRAGMA journal_mode = WAL;
         PRAGMA synchronous = FULL;
         PRAGMA cache_size = -16384;
-        CREATE TABLE hosts (uid TEXT PRIMARY KEY, name TEXT UNIQUE, address TEXT, site TEXT, rank INTEGER);
-        CREATE INDEX hosts_by_site ON hosts (site, name);)",
+        CREATE TABLE hosts (uid TEXT PRIMARY KEY, name TEXT UNIQUE, address TEXT, site TEXT, comments TEXT,
+                            rank INTEGER, parent TEXT);
+        CREATE INDEX hosts_by_address ON hosts (address);
+        CREATE INDEX hosts_by_site ON hosts (site, name);
+        CREATE INDEX hosts_by_comments ON hosts (comments);
+        CREATE INDEX hosts_by_rank ON hosts (rank);
+        CREATE INDEX hosts_by_parent ON hosts (parent);)",
                                     nullptr, nullptr, nullptr);
     require(status == SQLITE_OK, sqlite3_errmsg(database));
     return database;
@@ -64,7 +69,7 @@ Seconds measureEcho(int iterations)
 
 PlainTable::PlainTable()
     : m_database(createHostsTable(m_folder / "plain.sqlite"), sqlite3_close),
-      m_insert(prepare("INSERT INTO hosts VALUES (?, ?, ?, ?, ?)")),
+      m_insert(prepare("INSERT INTO hosts VALUES (?, ?, ?, ?, ?, ?, ?)")),
       m_site(prepare("SELECT uid, name, address, rank FROM hosts WHERE site = ? ORDER BY name")),
       m_count(prepare("SELECT count(*) FROM hosts WHERE site = ?")),
       m_page(prepare("SELECT uid, name, address FROM hosts ORDER BY name LIMIT 20 OFFSET ?")),
@@ -79,7 +84,8 @@ void PlainTable::load(const Hosts& hosts)
         for (const size_t end = std::min(i + Hosts::kPerRequest, hosts.size()); i < end; ++i)
         {
             const Host& host = hosts.all()[i];
-            run(m_insert, {host.uid, host.name, host.address, host.site, std::to_string(host.rank)});
+            run(m_insert,
+                {host.uid, host.name, host.address, host.site, host.comments, std::to_string(host.rank), host.parent});
         }
         execute("COMMIT");
     }

@@ -12,7 +12,8 @@ struct sqlite3_stmt;
 /// The round trip of a 300-byte line to another process over a Unix socket.
 Seconds measureEcho(int iterations);
 
-/// The daemon's work, done in-process on an ordinary indexed SQLite table with the same durability and cache.
+/// The daemon's work, done in-process on an ordinary SQLite table with the same durability and cache, and an index on
+/// each column.
 class PlainTable
 {
 public:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -14,11 +15,12 @@ namespace
 struct Scale
 {
     size_t hosts, rules, watchers;
-    int fastRuns, slowRuns;
+    /// The runs of the reads that a scan of every host may answer are fewer, so that such a scan does not take over.
+    int fastRuns, slowRuns, queryRuns;
 };
 
-constexpr Scale kFull{100'000, 10'000, 100, 1000, 20};
-constexpr Scale kQuick{2'000, 500, 5, 10, 1};
+constexpr Scale kFull{100'000, 10'000, 100, 1000, 20, 5};
+constexpr Scale kQuick{2'000, 500, 5, 10, 1, 1};
 
 constexpr size_t kTurns = 9;
 
@@ -57,8 +59,11 @@ struct Row
     void print() const
     {
         const char* const met = !judged ? "" : *judged <= limit ? "yes" : "no";
-        std::printf("| %s | %s | %s | %s | %s | %s | %g %s | %s |\n", work.c_str(), time.c_str(), floorTime.c_str(),
-                    floorRatio.c_str(), peerTime.c_str(), peerRatio.c_str(), limit, limitUnit.c_str(), met);
+        char most[64] = {};
+        if (!limitUnit.empty())
+            std::snprintf(most, sizeof most, "%g %s", limit, limitUnit.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", work.c_str(), time.c_str(), floorTime.c_str(),
+                    floorRatio.c_str(), peerTime.c_str(), peerRatio.c_str(), most, met);
         std::fflush(stdout);
     }
 };
@@ -167,6 +172,23 @@ public:
         watchers();
     }
 
+    /// The daemon's load alone, from 10,000 hosts up to `largest` ten times more at each step, each set against the
+    /// step before.
+    static void runLoadSizes(size_t largest)
+    {
+        printHeader();
+        Seconds before = 0;
+        for (size_t count = 10'000; count <= largest; count *= 10)
+        {
+            const Seconds time = Workload(count).load();
+            Row row{vxFormat("load %u hosts, durable, %u a request", count, Hosts::kPerRequest), shown(time)};
+            if (before > 0)
+                setFloor(row, {before, time / before}, "the tenth");
+            row.print();
+            before = time;
+        }
+    }
+
 private:
     static void printHeader()
     {
@@ -250,39 +272,59 @@ private:
     }
 
     /// The load by turns, as the other rows: each turn but the last fills a fresh daemon and fresh tables, and the
-    /// last fills those that the later rows read.
+    /// last fills those that the later rows read. The tenth of the data is loaded in the same turns.
     void load()
     {
         constexpr size_t kLoadTurns = 3;
         size_t turn = 0;
         const auto isLast = [&] { return turn == kLoadTurns; };
+        const auto daemon = [&](Workload& kept, size_t hostCount) {
+            return isLast() ? kept.load() : Workload(hostCount).load();
+        };
         const Measurement own = [&] {
             ++turn;
-            return isLast() ? m_large.load() : Workload(m_scale.hosts).load();
+            return daemon(m_large, m_scale.hosts);
         };
-        std::vector<Measurement> others{[&] {
-            if (isLast())
-                return timeOnce([&] { m_plain.load(hosts()); });
-            PlainTable table;
-            return timeOnce([&] { table.load(hosts()); });
-        }};
+        std::vector<Measurement> others{[&] { return daemon(m_small, m_scale.hosts / 10); },
+                                        [&] {
+                                            if (isLast())
+                                                return timeOnce([&] { m_plain.load(hosts()); });
+                                            PlainTable table;
+                                            return timeOnce([&] { table.load(hosts()); });
+                                        }};
         if (m_peer)
-            others.push_back([&] {
-                m_peer->clear();
-                return timeOnce([&] { m_peer->load(hosts()); });
-            });
+        {
+            // The form that keeps its indexes comes last, since it leaves the table as the form that adds them does.
+            const auto peerLoad = [this](void (Peer::*fill)(const Hosts&)) {
+                return [this, fill] {
+                    m_peer->clear();
+                    return timeOnce([&] { (m_peer.get()->*fill)(hosts()); });
+                };
+            };
+            others.push_back(peerLoad(&Peer::loadThenIndex));
+            others.push_back(peerLoad(&Peer::load));
+        }
         const Turns turns = byTurns(own, others, kLoadTurns);
         if (m_peer)
             m_peer->settle();
-        m_small.load();
+        m_loadTime = turns.time;
+        m_loadGrowth = turns.others[0];
 
-        Row row{vxFormat("load %u hosts, durable, %u a request", m_scale.hosts, Hosts::kPerRequest), shown(turns.time)};
-        setFloor(row, turns.others.front(), "plain");
+        const std::string work = vxFormat("load %u hosts, durable, %u a request", m_scale.hosts, Hosts::kPerRequest);
+        Row row{work, shown(turns.time)};
+        setFloor(row, turns.others[1], "plain");
         if (m_peer)
-            setPeer(row, turns.others.back());
-        row.limit = 7;
+            setPeer(row, turns.others[3]);
+        row.limit = 1.3;
         row.limitUnit = kPeerUnit;
         row.print();
+        if (!m_peer)
+            return;
+        Row afterCopy{work + ", PostgreSQL indexing after its COPY", shown(turns.time)};
+        setPeer(afterCopy, turns.others[2]);
+        afterCopy.limit = 7;
+        afterCopy.limitUnit = kPeerUnit;
+        afterCopy.print();
     }
 
     void requests()
@@ -296,17 +338,37 @@ private:
                     peer(fast, [this](Peer& peer) { peer.getObject(hosts().any()); }), 1.1);
         againstPeer("`hosts_by_site`, 1000 rows", on(m_large, &Workload::readSite, slow),
                     Floor{plain(slow, [&] { m_plain.readSite(hosts().any().site); }), "plain"},
-                    peer(slow, [this](Peer& peer) { peer.readSite(hosts().any().site); }), 4);
+                    peer(slow, [this](Peer& peer) { peer.readSite(hosts().any().site); }), 2);
         againstPeer("count one site", on(m_large, &Workload::countSite, fast),
                     Floor{plainPlusEcho(fast, [&] { m_plain.countSite(hosts().any().site); }), "(plain + echo)"},
                     peer(fast, [this](Peer& peer) { peer.countSite(hosts().any().site); }), 1.6);
         againstPeer(vxFormat("20 rows in name order at offset %u", m_scale.hosts / 2),
                     on(m_large, &Workload::readPage, slow),
                     Floor{plain(slow, [&] { m_plain.readPage(m_scale.hosts / 2); }), "plain"},
-                    peer(slow, [this](Peer& peer) { peer.readPage(m_scale.hosts / 2); }), 0.5);
+                    peer(slow, [this](Peer& peer) { peer.readPage(m_scale.hosts / 2); }), 1);
+        for (const Query& query : m_queries)
+        {
+            const int runs = m_scale.queryRuns;
+            requireSameRows(query);
+            againstPeer(
+                query.work, [this, &query, runs] { return m_large.select(runs, query); }, std::nullopt,
+                peer(runs, [this, &query](Peer& peer) { peer.select(query, query.values(hosts())); }), query.limit);
+        }
         againstPeer("update one object and save, durable", on(m_large, &Workload::updateAndSave, slow),
                     Floor{plainPlusEcho(slow, [&] { m_plain.setRank(hosts().any(), ++rank); }), "(plain + echo)"},
                     peer(slow, [this, &rank](Peer& peer) { peer.setRank(hosts().any(), ++rank); }), 1.5);
+    }
+
+    /// A comparison holds only where both give the same answer.
+    void requireSameRows(const Query& query)
+    {
+        if (!m_peer)
+            return;
+        const auto values = query.values(hosts());
+        const size_t own = m_large.rowCount(query, values);
+        const size_t peer = m_peer->select(query, values);
+        if (own != peer)
+            throw std::runtime_error(vxFormat("%s: the daemon gave %u rows and PostgreSQL %u", query.work, own, peer));
     }
 
     void memory()
@@ -364,13 +426,22 @@ private:
 
     void growth()
     {
-        const auto grow = [](const char* work, const Measurement& large, const Measurement& small) {
-            againstFloor(vxFormat("ten times the data: %s", work), large, {small, "its own time"}, 1.5);
+        Row load{"ten times the data: load", shown(m_loadTime)};
+        setFloor(load, m_loadGrowth, "its own time");
+        load.judged = m_loadGrowth.ratio;
+        load.limit = 12;
+        load.limitUnit = "x its own time";
+        load.print();
+
+        const auto grow = [](const char* work, const Measurement& large, const Measurement& small, double limit = 1.5) {
+            againstFloor(vxFormat("ten times the data: %s", work), large, {small, "its own time"}, limit);
         };
         const auto growBoth = [&](const char* name, auto work, auto... arguments) {
             grow(name, on(m_large, work, arguments...), on(m_small, work, arguments...));
         };
 
+        grow("`hosts_by_site`, 1000 rows", on(m_large, &Workload::readSite, m_scale.slowRuns),
+             on(m_small, &Workload::readSite, m_scale.slowRuns), 1.3);
         growBoth("get", &Workload::getObject, m_scale.fastRuns);
         growBoth("count", &Workload::countSite, m_scale.fastRuns);
         growBoth("save", &Workload::updateAndSave, m_scale.slowRuns);
@@ -384,6 +455,10 @@ private:
     std::unique_ptr<Peer> m_peer;
     PlainTable m_plain;
     Workload m_large, m_small;
+    std::vector<Query> m_queries = queries(m_scale.hosts);
+    /// The load of all hosts, and that of a tenth of them.
+    Seconds m_loadTime = 0;
+    Versus m_loadGrowth{};
     Workload::Rulebase m_largeRulebase, m_smallRulebase;
 };
 
@@ -417,16 +492,22 @@ int main(int argc, char** argv)
                                    {"--memory", &Benchmark::runMemory},
                                    {"--watchers", &Benchmark::runWatchers},
                                    {"--rulebases", &Benchmark::runRulebases}};
-    const std::string_view given = argc == 2 ? argv[1] : "";
+    const std::string_view given = argc >= 2 ? argv[1] : "";
     const auto option = std::ranges::find(kOptions, given, &Option::name);
-    if (argc > 2 || option == std::end(kOptions))
+    const bool isSizes = given == "--load-sizes";
+    const char* const largest = isSizes && argc == 3 ? argv[2] : "1000000";
+    if (argc > (isSizes ? 3 : 2) || (option == std::end(kOptions) && !isSizes) ||
+        largest[std::strspn(largest, "0123456789")] != '\0')
     {
-        std::fprintf(stderr, "usage: zelbench [--quick | --load | --requests | --memory | --watchers | --rulebases]\n");
+        std::fprintf(stderr, "usage: zelbench [--quick | --load | --requests | --memory | --watchers | --rulebases | "
+                             "--load-sizes [LARGEST]]\n");
         return EXIT_FAILURE;
     }
     const bool quick = given == "--quick";
     const auto bench = [&] {
-        if (option->rows == &Benchmark::runRulebases)
+        if (isSizes)
+            Benchmark::runLoadSizes(std::stoul(largest));
+        else if (option->rows == &Benchmark::runRulebases)
             Benchmark(kFull, nullptr).runRulebases();
         else
             run(quick ? kQuick : kFull, quick, option->rows);

@@ -2,6 +2,7 @@
 
 #include "Hosts.h"
 #include "Measure.h"
+#include "Queries.h"
 
 #include <memory>
 
@@ -12,9 +13,12 @@ class Peer
 public:
     virtual ~Peer() = default;
 
-    /// Every host, `Hosts::kPerRequest` a durable step, and then the indexes.
+    /// Every host, `Hosts::kPerRequest` a durable step, into the table with all its indexes, as the daemon keeps its
+    /// own.
     virtual void load(const Hosts& hosts) = 0;
-    /// An empty table without indexes again, as before the first load.
+    /// The same into the bare table, and then the indexes, as a bulk load without other users is best done.
+    virtual void loadThenIndex(const Hosts& hosts) = 0;
+    /// An empty table again, as before the first load.
     virtual void clear() = 0;
     /// What its users do after a bulk load and before they query, which the daemon has no need of. Not timed.
     virtual void settle() = 0;
@@ -23,6 +27,8 @@ public:
     virtual void countSite(const std::string& site) = 0;
     /// 20 rows in name order.
     virtual void readPage(size_t offset) = 0;
+    /// Answers the number of rows.
+    virtual size_t select(const Query& query, const std::vector<std::string>& values) = 0;
     /// A durable change of one row.
     virtual void setRank(const Host& host, int rank) = 0;
 

@@ -14,6 +14,7 @@ std::unique_ptr<Peer> startPostgres(size_t, std::string& missing)
 #include "base/Trace.h"
 #include "support/TempFolder.h"
 
+#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@ std::unique_ptr<Peer> startPostgres(size_t, std::string& missing)
 #include <csignal>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -321,14 +323,21 @@ void awaitNotification(PGconn* connection)
     }
 }
 
-// The table as the load leaves it; the bench's work reads every column that the daemon's replies carry.
-constexpr char kTable[] =
-    "CREATE TABLE hosts (uid text NOT NULL, name text NOT NULL, address text, site text, rank integer)";
+// The table, and the indexes that the load either keeps or adds after it: one on each column, as the daemon keeps a
+// term for each field, and a foreign key, since the daemon keeps a host from being deleted while another refers to it.
+// The bench's work reads every column that the daemon's replies carry.
+constexpr char kTable[] = "CREATE TABLE hosts (uid text NOT NULL, name text NOT NULL, address text, site text, "
+                          "comments text, rank integer, parent text)";
 constexpr char kIndexes[] = R"(
     ALTER TABLE hosts ADD PRIMARY KEY (uid);
+    ALTER TABLE hosts ADD FOREIGN KEY (parent) REFERENCES hosts (uid);
     CREATE UNIQUE INDEX hosts_by_name ON hosts (name);
-    CREATE INDEX hosts_by_site ON hosts (site);)";
-constexpr char kGetObject[] = "SELECT uid, name, address, site, rank FROM hosts WHERE uid = $1";
+    CREATE INDEX hosts_by_address ON hosts (address);
+    CREATE INDEX hosts_by_site ON hosts (site);
+    CREATE INDEX hosts_by_comments ON hosts (comments);
+    CREATE INDEX hosts_by_rank ON hosts (rank);
+    CREATE INDEX hosts_by_parent ON hosts (parent);)";
+constexpr char kGetObject[] = "SELECT uid, name, address, site, comments, rank, parent FROM hosts WHERE uid = $1";
 
 constexpr struct
 {
@@ -337,9 +346,24 @@ constexpr struct
     {"get", kGetObject},
     {"site", "SELECT uid, name, address, rank FROM hosts WHERE site = $1 ORDER BY name"},
     {"count", "SELECT count(*) FROM hosts WHERE site = $1"},
-    {"page", "SELECT uid, name, address FROM hosts ORDER BY name LIMIT 20 OFFSET $1"},
+    // The deferred join: the offset is counted in the index of names alone, and only the page's rows are read.
+    {"page", "SELECT h.uid, h.name, h.address FROM hosts h "
+             "JOIN (SELECT name FROM hosts ORDER BY name LIMIT 20 OFFSET $1) page USING (name) ORDER BY h.name"},
     {"update", "UPDATE hosts SET rank = $1 WHERE uid = $2"},
 };
+
+/// What libpq's user does with a result: every value read.
+size_t readAll(const PGresult* result)
+{
+    size_t size = 0;
+    for (int row = 0; row < PQntuples(result); ++row)
+        for (int column = 0; column < PQnfields(result); ++column)
+        {
+            benchmark::DoNotOptimize(PQgetvalue(result, row, column));
+            size += static_cast<size_t>(PQgetlength(result, row, column));
+        }
+    return size;
+}
 
 // Each changed row goes to the channel of its site, as a live query of that site would hear it.
 constexpr char kTellSite[] = R"(
@@ -370,16 +394,13 @@ public:
 
     void load(const Hosts& hosts) override
     {
-        for (size_t i = 0; i < hosts.size();)
-        {
-            std::string rows;
-            for (const size_t end = std::min(i + Hosts::kPerRequest, hosts.size()); i < end; ++i)
-            {
-                const Host& host = hosts.all()[i];
-                rows += vxFormat("%s\t%s\t%s\t%s\t%d\n", host.uid, host.name, host.address, host.site, host.rank);
-            }
-            copy(rows);
-        }
+        execute(m_connection.get(), kIndexes);
+        copyAll(hosts);
+    }
+
+    void loadThenIndex(const Hosts& hosts) override
+    {
+        copyAll(hosts);
         execute(m_connection.get(), kIndexes);
     }
 
@@ -400,6 +421,16 @@ public:
     void readSite(const std::string& site) override { run("site", {site}); }
     void countSite(const std::string& site) override { run("count", {site}); }
     void readPage(size_t offset) override { run("page", {std::to_string(offset)}); }
+
+    size_t select(const Query& query, const std::vector<std::string>& values) override
+    {
+        auto [statement, isNew] = m_queries.try_emplace(query.sql, vxFormat("query%u", m_queries.size()));
+        if (isNew)
+            check(m_connection.get(),
+                  PQprepare(m_connection.get(), statement->second.c_str(), query.sql.c_str(), 0, nullptr));
+        return static_cast<size_t>(PQntuples(run(statement->second.c_str(), values).get()));
+    }
+
     void setRank(const Host& host, int rank) override { run("update", {std::to_string(rank), host.uid}); }
 
     Seconds saveToWatchers(int iterations, const Host& host, size_t watcherCount) override
@@ -436,6 +467,7 @@ public:
             check(m_connection.get(),
                   PQexecParams(m_connection.get(), kGetObject, 1, nullptr, &uid, nullptr, nullptr, 0));
         });
+        m_queries.clear();
         prepare();
         return time;
     }
@@ -449,6 +481,21 @@ public:
     }
 
 private:
+    void copyAll(const Hosts& hosts)
+    {
+        for (size_t i = 0; i < hosts.size();)
+        {
+            std::string rows;
+            for (const size_t end = std::min(i + Hosts::kPerRequest, hosts.size()); i < end; ++i)
+            {
+                const Host& host = hosts.all()[i];
+                rows += vxFormat("%s\t%s\t%s\t%s\t%s\t%d\t%s\n", host.uid, host.name, host.address, host.site,
+                                 host.comments, host.rank, host.parent.empty() ? "\\N" : host.parent);
+            }
+            copy(rows);
+        }
+    }
+
     void copy(const std::string& rows)
     {
         PGconn* const connection = m_connection.get();
@@ -466,7 +513,7 @@ private:
             check(m_connection.get(), PQprepare(m_connection.get(), name, sql, 0, nullptr));
     }
 
-    Result run(const char* statement, std::initializer_list<std::string> values)
+    Result run(const char* statement, const std::vector<std::string>& values)
     {
         std::vector<const char*> texts;
         for (const auto& value : values)
@@ -474,11 +521,15 @@ private:
         PGconn* const connection = m_connection.get();
         PGresult* const result =
             PQexecPrepared(connection, statement, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0);
-        return check(connection, result);
+        Result owned = check(connection, result);
+        benchmark::DoNotOptimize(readAll(result));
+        return owned;
     }
 
     Cluster m_cluster;
     Connection m_connection;
+    /// The statement prepared for each query's text.
+    std::map<std::string, std::string> m_queries;
     int m_lastRank = 1000;
 };
 

@@ -2,6 +2,8 @@
 
 #include "base/Trace.h"
 
+#include <benchmark/benchmark.h>
+
 #include <list>
 #include <stdexcept>
 
@@ -15,9 +17,20 @@ std::string requestLine(const std::string& subject, const Json& body = Json::obj
     return vxFormat("{\"id\":0,\"subject\":\"%s\",\"body\":%s}\n", subject, body.with("database", "demo").dump());
 }
 
+size_t readAll(const krset& value)
+{
+    size_t size = value.name().size();
+    for (const auto& member : value.members())
+        size += member.name.size() + readAll(*member.value);
+    return size;
+}
+
+/// A client's work on a reply, as libpq's on a result: the whole line parsed, and every value read.
 void requireSuccess(std::string_view reply)
 {
-    if (reply.substr(0, 48).find("\"status\":0,") == reply.npos)
+    const Json line = Json::parse(reply);
+    benchmark::DoNotOptimize(readAll(*line.set()));
+    if (line["status"].text() != "0")
         throw std::runtime_error("the daemon refused: " + std::string(reply.substr(0, 1000)));
 }
 
@@ -28,7 +41,9 @@ Json objectOf(const Host& host)
                          {"name", host.name},
                          {"address", host.address},
                          {"site", host.site},
-                         {"rank", host.rank}});
+                         {"comments", host.comments},
+                         {"rank", host.rank},
+                         {"parent", host.parent.empty() ? Json() : Json(host.parent)}});
 }
 
 Json getBody(const Host& host)
@@ -143,6 +158,19 @@ Seconds Workload::readPage(int iterations)
 {
     const auto text = vxFormat("SELECT name, address FROM hosts ORDER BY name LIMIT 20 OFFSET %u", m_hosts.size() / 2);
     return measureRequest(iterations, "query", [&] { return Json::object({{"query_string", text}}); });
+}
+
+Seconds Workload::select(int iterations, const Query& query)
+{
+    return measureRequest(iterations, "query", [&] {
+        return Json::object({{"query_string", query.zelqlWith(query.values(m_hosts))}});
+    });
+}
+
+size_t Workload::rowCount(const Query& query, const std::vector<std::string>& values)
+{
+    return m_client->must("query", Json::object({{"query_string", query.zelqlWith(values)}}))["object"]["objects"]
+        .size();
 }
 
 Seconds Workload::updateAndSave(int iterations)

@@ -2,13 +2,14 @@
 
 #include "Hosts.h"
 #include "Measure.h"
+#include "Queries.h"
 #include "support/Client.h"
 #include "support/Daemon.h"
 
 #include <optional>
 
 /// A daemon, the hosts that it is to hold, and the work that is measured on it over its socket.
-/// The timed client writes prepared lines and checks each reply's status, but does not parse the rest.
+/// The timed client writes prepared lines, and parses each reply whole and reads every value of it, as libpq does.
 class Workload
 {
 public:
@@ -25,6 +26,9 @@ public:
     Seconds readSite(int iterations);
     Seconds countSite(int iterations);
     Seconds readPage(int iterations);
+    Seconds select(int iterations, const Query& query);
+    /// The number of rows of one run of the query with these values.
+    size_t rowCount(const Query& query, const std::vector<std::string>& values);
     Seconds updateAndSave(int iterations);
     Seconds saveToWatchers(int iterations, size_t watcherCount);
     Seconds startUp();
