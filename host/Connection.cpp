@@ -17,6 +17,10 @@ constexpr std::string_view kConnectSubject = "connect";
 constexpr size_t kMaxUnreadNotifications = 64 << 20;
 constexpr size_t kPauseAboveUnread = 16 << 20;
 constexpr size_t kReadBytes = 64 << 10;
+/// How long a client that is cut off has to read the end of its last line and why.
+constexpr unsigned kDepartureMs = 1000;
+/// Of a line that it has begun to read, a client that is cut off gets no more than this.
+constexpr size_t kMaxRestOfLine = 1 << 20;
 
 unsigned g_lastNumber = 0;
 
@@ -98,17 +102,10 @@ wire::Request refusalOfLongLine(std::string_view line)
 
 CConnection::CConnection(Socket socket, const Shared& shared)
     : m_socket(std::move(socket)), m_loop(shared.loop), m_site(shared.site), m_addons(shared.addons),
-      m_turns(shared.turns), m_unread(shared.unread), m_user(peerUser(m_socket)), m_number(++g_lastNumber)
+      m_turns(shared.turns), m_user(peerUser(m_socket)), m_number(++g_lastNumber), m_share(shared.unread, *this)
 {
     m_socket.non_blocking(true);
-    m_unread.join(*this);
     VX_TRACE(kTopic, 3, "connection %u is of user %u", m_number, m_user);
-}
-
-CConnection::~CConnection()
-{
-    if (m_socket.is_open())
-        leaveUnreadBound();
 }
 
 void CConnection::advance()
@@ -121,7 +118,7 @@ void CConnection::advance()
     if (hasRequest && !m_paused && !m_heldBy)
     {
         m_hasTurn = true;
-        m_turns.enqueue(shared_from_this(), m_turnRecord, !m_input.hasSecondLine());
+        m_turns->enqueue(shared_from_this(), m_turnRecord, !m_input.hasSecondLine());
     }
     else if (!m_inputEnded)
         awaitInput();
@@ -142,8 +139,10 @@ void CConnection::serveTurn()
         m_loop.runDueJobs();
         if (vxFailed(vxGuard("serving a request", [this] { serveLine(m_input.next()); })))
             return close();
+        m_input.dropServed();
         flush();
         consumePeeked();
+        account();
     }
     advance();
 }
@@ -180,6 +179,7 @@ void CConnection::read()
     m_peeked = m_socket.receive(asio::buffer(buffer), Socket::message_peek, error);
     m_input.append({buffer, m_peeked});
     m_inputEnded = error && error != asio::error::would_block;
+    account();
     advance();
 }
 
@@ -250,9 +250,7 @@ bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
     if (m_ended)
         return false;
 
-    const size_t before = m_output.bytes();
     m_output.push(reply, request != m_runningRequest && !endsHold);
-    m_unread.grew(m_output.bytes() - before);
     if (endsHold)
         post(&CConnection::advance);
 
@@ -263,7 +261,7 @@ bool CConnection::send(const wire::Reply& reply, const IAppSendReply* request)
         write();
     else if (!m_runningRequest && !std::exchange(m_flushPending, true))
         post(&CConnection::flushPending);
-    m_unread.enforce();
+    account();
     return true;
 }
 
@@ -276,24 +274,40 @@ void CConnection::holdFor(const IAppSendReply* request)
     m_heldSelf = shared_from_this();
 }
 
+std::string CConnection::holdings() const
+{
+    return vxFormat("%u MiB of replies that it has not read, %u MiB of requests that it has sent",
+                    m_output.heldBytes() >> 20, m_input.heldBytes() >> 20);
+}
+
 void CConnection::cutOff(const std::string& why)
 {
     VX_TRACE(kTopic, 0, "disconnecting connection %u of user %u: %s", m_number, m_user, why);
-    dropOutput();
+    m_share.leave();
+    m_output.dropAllButRestOfLine(kMaxRestOfLine);
+    m_output.push({{}, true, vxE_FAIL, nullptr, "disconnected: " + why}, false);
     // The sender is in the middle of an add-on's work, which a disconnection would pull from under it.
     m_ended = true;
-    post(&CConnection::close);
+    post(&CConnection::depart);
+}
+
+void CConnection::depart()
+{
+    endSession();
+    m_input = CLineBuffer(wire::kMaxLineBytes);
+    m_loop.schedule(kDepartureMs, [connection = weak_from_this()] {
+        if (const auto self = connection.lock())
+            self->close();
+    });
+    flush();
 }
 
 asio::error_code CConnection::write()
 {
     asio::error_code error;
     while (!m_output.empty() && !error)
-    {
-        const size_t written = m_socket.write_some(asio::buffer(m_output.front()), error);
-        m_output.consume(written);
-        m_unread.shrank(written);
-    }
+        m_output.consume(m_socket.write_some(asio::buffer(m_output.front()), error));
+    account();
     return error;
 }
 
@@ -317,17 +331,9 @@ void CConnection::flushPending()
         advance();
 }
 
-void CConnection::dropOutput()
+void CConnection::account()
 {
-    m_unread.shrank(m_output.bytes());
-    m_output = {};
-}
-
-void CConnection::leaveUnreadBound()
-{
-    dropOutput();
-    // The bound may go before a connection that a pending operation holds.
-    m_unread.leave(*this);
+    m_share.hold(m_output.heldBytes() + m_input.heldBytes());
 }
 
 void CConnection::endSession()
@@ -338,8 +344,17 @@ void CConnection::endSession()
 
 void CConnection::close()
 {
+    if (!m_socket.is_open())
+        return;
+    // Its turn may hold the last reference.
+    const auto self = shared_from_this();
     endSession();
-    leaveUnreadBound();
+    m_turns->withdraw(m_turnRecord);
+    m_share.leave();
+    m_output = {};
+    // The running request may still read its line.
+    if (!m_runningRequest)
+        m_input = CLineBuffer(wire::kMaxLineBytes);
     // Bytes left unread at the close reset the connection, where the client would otherwise read to its end.
     consumePeeked();
     asio::error_code ignored;

@@ -9,7 +9,8 @@
 #include <asio/local/stream_protocol.hpp>
 
 /// One client's socket. It runs the client's requests in order, one to a turn of its own among the connections', and
-/// never waits for the client. Its own pending reads and writes, and its turn, keep it alive.
+/// never waits for the client. Its own pending reads and writes, and its turn, keep it alive. It holds the turns and
+/// the bound that it shares with the others; once closed, it touches nothing of the site or the add-ons.
 class CConnection final : public _PlexaSession, public std::enable_shared_from_this<CConnection>
 {
 public:
@@ -20,12 +21,11 @@ public:
         CEventLoop& loop;
         CSite& site;
         CAddons& addons;
-        CTurns& turns;
-        CUnreadBound& unread;
+        std::shared_ptr<CTurns> turns;
+        std::shared_ptr<CUnreadBound> unread;
     };
 
     CConnection(Socket socket, const Shared& shared);
-    ~CConnection();
 
     void start() { advance(); }
 
@@ -37,8 +37,10 @@ public:
     /// Takes no further request until the final reply to `request` is sent.
     void holdFor(const IAppSendReply* request);
 
-    size_t unreadBytes() const { return m_output.bytes(); }
-    /// Drops the unread replies at once, and ends the connection on a later turn.
+    /// What it holds for the client, for the trace.
+    std::string holdings() const;
+    /// Drops what it holds at once, but for the rest of a reply line that the client has begun to read and a last line
+    /// that says why, and ends the connection on a later turn.
     void cutOff(const std::string& why);
 
     uid_t user() const override { return m_user; }
@@ -60,9 +62,11 @@ private:
     asio::error_code write();
     void flush();
     void flushPending();
-    void dropOutput();
-    void leaveUnreadBound();
+    /// Tells the bound what the connection holds now.
+    void account();
     void endSession();
+    /// After a cut-off: writes what is left, and then closes.
+    void depart();
 
     /// Runs a member on a later turn.
     void post(void (CConnection::*step)());
@@ -71,8 +75,7 @@ private:
     CEventLoop& m_loop;
     CSite& m_site;
     CAddons& m_addons;
-    CTurns& m_turns;
-    CUnreadBound& m_unread;
+    std::shared_ptr<CTurns> m_turns;
     uid_t m_user;
     /// Names the connection in the trace.
     unsigned m_number;
@@ -100,4 +103,5 @@ private:
     /// What the last read copied and left in the socket.
     size_t m_peeked = 0;
     CTurns::Record m_turnRecord;
+    CUnreadBound::Share m_share;
 };

@@ -36,6 +36,16 @@ bool CLineBuffer::hasLine()
     return m_scanned < m_bytes.size() || m_scanned - m_start > m_maxLineBytes;
 }
 
+void CLineBuffer::dropServed()
+{
+    if (m_start == 0 || m_start < m_bytes.size())
+        return;
+    m_bytes.clear();
+    m_scanned = m_start = 0;
+    if (m_bytes.capacity() > kKeptCapacity)
+        m_bytes.shrink_to_fit();
+}
+
 CLineBuffer::Line CLineBuffer::next()
 {
     const auto text = std::string_view(m_bytes).substr(m_start, m_scanned - m_start);

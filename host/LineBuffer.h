@@ -20,6 +20,8 @@ public:
 
     /// How much it holds that next has not given.
     size_t bytes() const { return m_bytes.size() - m_start; }
+    /// What it has allocated.
+    size_t heldBytes() const { return m_bytes.capacity(); }
 
     /// Whether next has a line to give.
     bool hasLine();
@@ -28,6 +30,9 @@ public:
 
     /// A line that is too long is given as soon as that is plain, and the rest of it is skipped.
     Line next();
+    /// Lets go of the room of the lines that next has given, once it has given all that there is: a connection that
+    /// sent a long line does not hold it until it sends more.
+    void dropServed();
 
 private:
     size_t m_maxLineBytes;

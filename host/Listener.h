@@ -6,7 +6,7 @@
 class CListener
 {
 public:
-    /// `maxUnreadBytes` bounds the replies that all connections together hold unread.
+    /// `maxUnreadBytes` bounds what all connections together make the daemon hold for their clients.
     CListener(const std::string& path, CEventLoop& loop, CSite& site, CAddons& addons, size_t maxUnreadBytes);
     CListener(const CListener&) = delete;
     CListener& operator=(const CListener&) = delete;
@@ -14,12 +14,12 @@ public:
 
 private:
     void accept();
+    /// Takes every connection that waits, as far as descriptors allow.
+    void admitWaiting();
     void admit(CConnection::Socket socket);
 
     asio::local::stream_protocol::acceptor m_acceptor;
     CEventLoop& m_loop;
-    CUnreadBound m_unread;
-    CTurns m_turns;
     CConnection::Shared m_shared;
     std::vector<std::weak_ptr<CConnection>> m_connections;
 };

@@ -14,9 +14,16 @@ public:
     std::string_view front() const { return std::string_view(m_chunks.front().bytes).substr(m_written); }
     void consume(size_t bytes);
 
+    /// Keeps of what is not written only the rest of a line that is partly written, and that only if it is no longer
+    /// than `maxBytes`: a client that reads on then finds the line whole.
+    void dropAllButRestOfLine(size_t maxBytes);
+
     bool empty() const { return m_chunks.empty(); }
+    /// What is not written yet.
     size_t bytes() const { return m_bytes; }
     size_t notificationBytes() const { return m_notificationBytes; }
+    /// What the queue has allocated.
+    size_t heldBytes() const { return m_heldBytes; }
 
 private:
     struct Chunk
@@ -26,8 +33,9 @@ private:
     };
 
     std::deque<Chunk> m_chunks;
-    /// How much of the first chunk is written.
+    /// How much of the first chunk is written. A chunk holds whole lines.
     size_t m_written = 0;
     size_t m_bytes = 0;
     size_t m_notificationBytes = 0;
+    size_t m_heldBytes = 0;
 };

@@ -6,29 +6,37 @@
 
 void CTurns::enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest)
 {
-    const bool hasWaitedARound = !record.lastRound || *record.lastRound + 1 < m_round;
-    const std::uint64_t round = record.lastRound ? std::max(m_round, *record.lastRound + 1) : m_round;
-    const int standing = hasOneRequest && hasWaitedARound ? 0 : 1;
-    m_waiting.emplace(Key{round, standing, ++m_arrivals}, Entry{std::move(connection), &record});
+    const bool goesFirst = hasOneRequest && record.m_lastRound != m_round;
+    const Key key{goesFirst ? m_round : m_round + 1, goesFirst ? 0 : 1, ++m_arrivals};
+    m_waiting.emplace(key, Entry{std::move(connection), &record});
+    record.m_waitsAt = key;
     postTurn();
+}
+
+void CTurns::withdraw(Record& record)
+{
+    if (const auto key = std::exchange(record.m_waitsAt, std::nullopt))
+        m_waiting.erase(*key);
 }
 
 void CTurns::postTurn()
 {
     // One turn at a time is posted, so that the sockets' events join the loop's queue between two turns.
-    if (!std::exchange(m_isPosted, true))
-        asio::post(m_context, [this] { serveNext(); });
+    if (!m_waiting.empty() && !std::exchange(m_isPosted, true))
+        asio::post(m_context, [self = shared_from_this()] { self->serveNext(); });
 }
 
 void CTurns::serveNext()
 {
     m_isPosted = false;
+    if (m_waiting.empty())
+        return;
     const auto next = m_waiting.begin();
     const auto [connection, record] = std::move(next->second);
     m_round = std::get<0>(next->first);
-    record->lastRound = m_round;
+    record->m_lastRound = m_round;
+    record->m_waitsAt.reset();
     m_waiting.erase(next);
     connection->serveTurn();
-    if (!m_waiting.empty())
-        postTurn();
+    postTurn();
 }

@@ -11,29 +11,38 @@
 class CConnection;
 
 /// The connections that have a request to serve, in rounds: one request a turn, one turn a round for each connection,
-/// and the loop looks at every socket between two turns. So a request waits behind at most one request of each other
-/// connection, however many another has sent.
+/// and the loop looks at every socket between two turns.
 ///
-/// In a round, a connection that sends one request after a round or more without one goes first: a client that asks
-/// now and then is not kept behind those that have sent batches. It cannot go first again before everyone who waited
-/// meanwhile has been served.
-class CTurns
+/// A round that has begun takes no newcomer: a connection that asks while it runs is served in the next one. But one
+/// that sends a single request, and has had no turn since the round began, goes first in it: a client that asks now and
+/// then is not kept behind those that have sent batches. So a request waits for the rest of the round in progress and
+/// the round after it at most, that is behind at most two requests of each other connection, and behind one of a
+/// connection that keeps a batch waiting.
+///
+/// Made with std::make_shared: a posted turn holds the turns.
+class CTurns : public std::enable_shared_from_this<CTurns>
 {
+    /// The round, then 0 for one that goes first, then the order of arrival.
+    using Key = std::tuple<std::uint64_t, int, std::uint64_t>;
+
 public:
     /// What the turns know of a connection; it lives as long as the connection.
-    struct Record
+    class Record
     {
-        std::optional<std::uint64_t> lastRound;
+        friend class CTurns;
+        std::optional<std::uint64_t> m_lastRound;
+        /// Where the connection waits, if it does.
+        std::optional<Key> m_waitsAt;
     };
 
     explicit CTurns(asio::io_context& context) : m_context(context) {}
 
     /// Gives the connection a turn. It must not be waiting. `hasOneRequest`: it has sent no request beyond the next.
     void enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest);
+    /// Takes back the turn that the connection waits for, if any.
+    void withdraw(Record& record);
 
 private:
-    /// The round, then 0 for one that goes first, then the order of arrival.
-    using Key = std::tuple<std::uint64_t, int, std::uint64_t>;
     struct Entry
     {
         std::shared_ptr<CConnection> connection;
@@ -45,6 +54,7 @@ private:
 
     asio::io_context& m_context;
     std::map<Key, Entry> m_waiting;
+    /// The round of the latest turn.
     std::uint64_t m_round = 0;
     std::uint64_t m_arrivals = 0;
     bool m_isPosted = false;

@@ -5,26 +5,41 @@
 
 #include <algorithm>
 
-void CUnreadBound::leave(CConnection& connection)
+CUnreadBound::Share::Share(std::shared_ptr<CUnreadBound> bound, CConnection& connection)
+    : m_bound(std::move(bound)), m_connection(connection)
 {
-    std::erase(m_connections, &connection);
+    m_bound->m_shares.push_back(this);
+}
+
+void CUnreadBound::Share::hold(size_t bytes)
+{
+    if (!m_counts)
+        return;
+    m_bound->m_total += bytes;
+    m_bound->m_total -= std::exchange(m_bytes, bytes);
+    m_bound->enforce();
+}
+
+void CUnreadBound::Share::leave()
+{
+    if (!std::exchange(m_counts, false))
+        return;
+    m_bound->m_total -= m_bytes;
+    std::erase(m_bound->m_shares, this);
 }
 
 void CUnreadBound::enforce()
 {
-    if (m_total <= m_limit)
-        return;
-    // One pass over the connections, those that hold the most first, ends whatever the accounts say.
-    auto byMost = m_connections;
-    std::ranges::sort(byMost, std::ranges::greater(), &CConnection::unreadBytes);
-    for (CConnection* connection : byMost)
+    // Each pass takes one share out, so this ends however the connections' accounts may be off.
+    while (m_total > m_limit && !m_shares.empty())
     {
-        if (m_total <= m_limit || connection->unreadBytes() == 0)
-            break;
-        connection->cutOff(vxFormat("it holds %u MiB of the %u MiB that all clients have not read, the most of any, "
-                                    "and the daemon keeps no more than %u MiB",
-                                    connection->unreadBytes() >> 20, m_total >> 20, m_limit >> 20));
+        Share& most = **std::max_element(m_shares.begin(), m_shares.end(),
+                                         [](auto* left, auto* right) { return left->m_bytes < right->m_bytes; });
+        const size_t total = m_total;
+        most.leave();
+        most.m_connection.cutOff(vxFormat("it holds %u MiB (%s) of the %u MiB that the daemon holds for all clients, "
+                                          "the most of any, and the daemon keeps no more than %u MiB",
+                                          most.m_bytes >> 20, most.m_connection.holdings(), total >> 20,
+                                          m_limit >> 20));
     }
-    // With every connection that held something cut off, the total is what the accounts have lost.
-    VXASSERT(m_total <= m_limit);
 }

@@ -1,29 +1,50 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class CConnection;
 
-/// The replies that all connections together hold unread, and their bound. Past it, the connection that holds the most
-/// is cut off first.
+/// The bound on what all connections together make the daemon hold for their clients: the replies that they have not
+/// read, and the requests that they have sent but that have not been served, a line that has no end yet among them.
+/// Past it, the connection that holds the most is cut off, then the one that holds the most of the others, and so on
+/// until the sum is within the bound.
 class CUnreadBound
 {
 public:
+    /// What one connection holds. It counts from its making to its end, or until the bound cuts its connection off;
+    /// it holds the bound meanwhile.
+    class Share
+    {
+    public:
+        Share(std::shared_ptr<CUnreadBound> bound, CConnection& connection);
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+        ~Share() { leave(); }
+
+        /// Says how many bytes the connection holds now, and cuts connections off while the sum is past the bound.
+        /// That may be this connection.
+        void hold(size_t bytes);
+        void leave();
+
+    private:
+        friend class CUnreadBound;
+
+        std::shared_ptr<CUnreadBound> m_bound;
+        CConnection& m_connection;
+        size_t m_bytes = 0;
+        bool m_counts = true;
+    };
+
     explicit CUnreadBound(size_t limit) : m_limit(limit) {}
 
-    void join(CConnection& connection) { m_connections.push_back(&connection); }
-    void leave(CConnection& connection);
-
-    void grew(size_t bytes) { m_total += bytes; }
-    void shrank(size_t bytes) { m_total -= bytes; }
-
-    /// Cuts connections off, those that hold the most first, until the total is within the bound, and cuts off none
-    /// that holds nothing.
-    void enforce();
+    size_t limit() const { return m_limit; }
 
 private:
+    void enforce();
+
     size_t m_limit;
     size_t m_total = 0;
-    std::vector<CConnection*> m_connections;
+    std::vector<Share*> m_shares;
 };

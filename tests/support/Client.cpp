@@ -173,6 +173,18 @@ void Client::awaitClose()
         ;
 }
 
+std::string Client::receiveLastLine()
+{
+    std::string last;
+    do
+        while (m_input.hasLine())
+            last = m_input.next().text;
+    while (readMore());
+    if (m_input.bytes() > 0)
+        throw std::runtime_error("the daemon ended the connection inside a line: " + last.substr(0, 100));
+    return last;
+}
+
 void Client::stopSending()
 {
     ::shutdown(m_socket, SHUT_WR);

@@ -65,6 +65,8 @@ public:
     void stopSending();
     /// Reads on until the daemon closes the connection.
     void awaitClose();
+    /// The same, and answers the last line. Throws when the connection ends inside a line.
+    std::string receiveLastLine();
     /// Returns once the daemon has ended the session. Destroying a client just vanishes.
     void close();
 
