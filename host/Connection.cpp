@@ -276,8 +276,8 @@ void CConnection::holdFor(const IAppSendReply* request)
 
 std::string CConnection::holdings() const
 {
-    return vxFormat("%u MiB of replies that it has not read, %u MiB of requests that it has sent",
-                    m_output.heldBytes() >> 20, m_input.heldBytes() >> 20);
+    return vxFormat("%s of replies that it has not read, %s of requests that it has sent",
+                    inMebibytes(m_output.heldBytes()), inMebibytes(m_input.heldBytes()));
 }
 
 void CConnection::cutOff(const std::string& why)

@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+std::string inMebibytes(size_t bytes)
+{
+    const size_t tenths = bytes * 10 >> 20;
+    return vxFormat("%u.%u MiB", tenths / 10, tenths % 10);
+}
+
 CUnreadBound::Share::Share(std::shared_ptr<CUnreadBound> bound, CConnection& connection)
     : m_bound(std::move(bound)), m_connection(connection)
 {
@@ -37,9 +43,9 @@ void CUnreadBound::enforce()
                                          [](auto* left, auto* right) { return left->m_bytes < right->m_bytes; });
         const size_t total = m_total;
         most.leave();
-        most.m_connection.cutOff(vxFormat("it holds %u MiB (%s) of the %u MiB that the daemon holds for all clients, "
-                                          "the most of any, and the daemon keeps no more than %u MiB",
-                                          most.m_bytes >> 20, most.m_connection.holdings(), total >> 20,
+        most.m_connection.cutOff(vxFormat("it holds %s (%s) of the %s that the daemon holds for all clients, the most "
+                                          "of any, and the daemon keeps no more than %u MiB",
+                                          inMebibytes(most.m_bytes), most.m_connection.holdings(), inMebibytes(total),
                                           m_limit >> 20));
     }
 }

@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CConnection;
+
+/// Bytes as MiB with a tenth, such as "16.2 MiB", for the trace.
+std::string inMebibytes(size_t bytes);
 
 /// The bound on what all connections together make the daemon hold for their clients: the replies that they have not
 /// read, and the requests that they have sent but that have not been served, a line that has no end yet among them.
@@ -38,8 +42,6 @@ public:
     };
 
     explicit CUnreadBound(size_t limit) : m_limit(limit) {}
-
-    size_t limit() const { return m_limit; }
 
 private:
     void enforce();
