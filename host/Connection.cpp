@@ -293,6 +293,8 @@ void CConnection::cutOff(const std::string& why)
 
 void CConnection::depart()
 {
+    if (!m_socket.is_open())
+        return;
     endSession();
     m_input = CLineBuffer(wire::kMaxLineBytes);
     m_loop.schedule(kDepartureMs, [connection = weak_from_this()] {

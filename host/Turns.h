@@ -15,9 +15,9 @@ class CConnection;
 ///
 /// A round that has begun takes no newcomer: a connection that asks while it runs is served in the next one. But one
 /// that sends a single request, and has had no turn since the round began, goes first in it: a client that asks now and
-/// then is not kept behind those that have sent batches. So a request waits for the rest of the round in progress and
-/// the round after it at most, that is behind at most two requests of each other connection, and behind one of a
-/// connection that keeps a batch waiting.
+/// then is not kept behind those that have sent batches. So a request that goes first waits behind at most one request
+/// of each other connection, and any other for the rest of the round in progress and the round after it at most:
+/// behind at most two requests of each other connection.
 ///
 /// Made with std::make_shared: a posted turn holds the turns.
 class CTurns : public std::enable_shared_from_this<CTurns>
