@@ -36,11 +36,13 @@ void CUnreadBound::Share::leave()
 
 void CUnreadBound::enforce()
 {
-    // Each pass takes one share out, so this ends however the connections' accounts may be off.
+    // Each cut takes one share out, so this ends after one pass over the connections at most.
     while (m_total > m_limit && !m_shares.empty())
     {
         Share& most = **std::max_element(m_shares.begin(), m_shares.end(),
                                          [](auto* left, auto* right) { return left->m_bytes < right->m_bytes; });
+        if (most.m_bytes == 0)
+            break;
         const size_t total = m_total;
         most.leave();
         most.m_connection.cutOff(vxFormat("it holds %s (%s) of the %s that the daemon holds for all clients, the most "
@@ -48,4 +50,6 @@ void CUnreadBound::enforce()
                                           inMebibytes(most.m_bytes), most.m_connection.holdings(), inMebibytes(total),
                                           m_limit >> 20));
     }
+    // The total is the sum of the shares, and with every one that held something cut off, it is none.
+    VXASSERT(m_total <= m_limit);
 }

@@ -13,7 +13,7 @@ std::string inMebibytes(size_t bytes);
 /// The bound on what all connections together make the daemon hold for their clients: the replies that they have not
 /// read, and the requests that they have sent but that have not been served, a line that has no end yet among them.
 /// Past it, the connection that holds the most is cut off, then the one that holds the most of the others, and so on
-/// until the sum is within the bound.
+/// until the sum is within the bound; none that holds nothing is cut off.
 class CUnreadBound
 {
 public:
