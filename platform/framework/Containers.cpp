@@ -3,6 +3,8 @@
 #include "framework/Position.h"
 #include "framework/RecordSets.h"
 
+#include <type_traits>
+
 namespace vxzel
 {
 
@@ -13,14 +15,20 @@ constexpr char kKeyMember[] = "key";
 constexpr char kTypeMember[] = "type";
 constexpr char kObjectsMember[] = "objects";
 
-void writeContainer(const CZelVectObjectContainer& container, krset& set)
+/// Lets go of each object once its form is made when it may: those that nobody else holds then go one by one.
+template <class Objects>
+void writeContainer(const CZelString& type, Objects& objects, krset& set)
 {
-    auto objects = krobj_newlist();
-    objects->reserve(container.size());
-    for (const auto& object : container.getObjects())
-        objects->append({}, zelObject2krset(*object));
-    krobj_put(set, kTypeMember, container.getObjectType());
-    set.append(kObjectsMember, std::move(objects));
+    auto list = krobj_newlist();
+    list->reserve(objects.size());
+    for (auto& object : objects)
+    {
+        list->append({}, zelObject2krset(*object));
+        if constexpr (!std::is_const_v<Objects>)
+            object = nullptr;
+    }
+    krobj_put(set, kTypeMember, type);
+    set.append(kObjectsMember, std::move(list));
 }
 
 } // namespace
@@ -44,7 +52,15 @@ IZelObjectSP CZelVectObjectContainer::insertObjectAt(std::uint32_t position)
 CkrsetSP CZelVectObjectContainer::toKrset() const
 {
     auto set = krobj_new();
-    writeContainer(*this, *set);
+    writeContainer(m_objectType, m_objects, *set);
+    return set;
+}
+
+CkrsetSP CZelVectObjectContainer::takeKrset()
+{
+    auto set = krobj_new();
+    writeContainer(m_objectType, m_objects, *set);
+    m_objects.clear();
     return set;
 }
 
@@ -76,7 +92,7 @@ CkrsetSP CZelMapObjectContainer::toKrset() const
     {
         auto entry = krobj_new();
         krobj_put(*entry, kKeyMember, key);
-        writeContainer(*container, *entry);
+        writeContainer(container->getObjectType(), container->getObjects(), *entry);
         list->append({}, std::move(entry));
     }
     return list;

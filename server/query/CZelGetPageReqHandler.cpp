@@ -80,7 +80,7 @@ vxStatus CZelGetPageReqHandler::_sendPage(const CZelQueryCaller& a_oCaller, cons
     VX_RETURN_IF_FAILED(setObjScheme(a_oPage.container->getObjectType(), l_spSchema));
     ZEL_TRACE(4, "%s --> ZEL Object extracted successfully from OSM", kName);
     const std::string l_sPageStart = std::to_string(a_oPage.pageStart);
-    VX_RETURN_IF_FAILED(sendZelResult(CZelResultReply{.object = a_oPage.container->toKrset(),
+    VX_RETURN_IF_FAILED(sendZelResult(CZelResultReply{.object = a_oPage.container->takeKrset(),
                                                       .schema = l_spSchema,
                                                       .messageType = g_szMESSAGE_TYPE_RESULT,
                                                       .liveId = a_oPage.liveId,

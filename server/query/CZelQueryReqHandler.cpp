@@ -52,7 +52,7 @@ vxStatus CZelQueryReqHandler::_sendRows(const CZelQueryCaller& a_oCaller, const 
     CkrsetSP l_spSchema;
     VX_RETURN_IF_FAILED(setObjScheme(a_oOutcome.container->getObjectType(), l_spSchema));
     ZEL_TRACE(4, "%s --> ZEL Object extracted successfully from OSM", kName);
-    VX_RETURN_IF_FAILED(sendZelResult(CZelResultReply{.object = a_oOutcome.container->toKrset(),
+    VX_RETURN_IF_FAILED(sendZelResult(CZelResultReply{.object = a_oOutcome.container->takeKrset(),
                                                       .schema = l_spSchema,
                                                       .messageType = g_szMESSAGE_TYPE_RESULT,
                                                       .liveId = a_oOutcome.liveId,
