@@ -1,6 +1,7 @@
 #include "db/engine/Comparison.h"
 
 #include "db/engine/Failure.h"
+#include "db/engine/Terms.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ std::optional<CFieldValue> readNumber(std::string_view text)
 }
 
 Criterion::Criterion(const Condition& comparison, EConditionForm form, std::bitset<kKindCount> kinds)
-    : m_operator(comparison.kind)
+    : m_operator(comparison.kind), m_kinds(kinds)
 {
     const auto require = [&](std::string_view text) {
         if (!addValue(text, kinds))
@@ -81,6 +82,41 @@ std::vector<Key> Criterion::keys() const
     for (const auto& keys : m_keys)
         all.insert(all.end(), keys.begin(), keys.end());
     return all;
+}
+
+std::optional<Spans> Criterion::spans(bool isShortened, bool negated) const
+{
+    if (m_pattern)
+    {
+        if (negated || m_kinds != (1U << kText))
+            return std::nullopt;
+        return Spans{
+            prefixedBy(isShortened ? std::get<std::string>(indexedPartOf(m_pattern->prefix())) : m_pattern->prefix())};
+    }
+    if (isEquality())
+        return std::nullopt;
+
+    // A value that fails the comparison is below the bound or at it, when the comparison asks for more.
+    const bool asksForMore = (m_operator == Operator::More) != negated;
+    Spans spans;
+    for (size_t kind = 0; kind < kKindCount; ++kind)
+    {
+        if (!m_kinds[kind])
+            continue;
+        Spans ofKind = spansOf(static_cast<ValueKind>(kind));
+        const auto& keys = m_keys[kind];
+        if (!keys.empty())
+        {
+            // Beyond its beginning, a long text compares with the bound as its beginning does, or is equal to it.
+            const Key bound = isShortened ? indexedPartOf(keys.front()) : keys.front();
+            const bool includesBound = negated || bound != keys.front();
+            ofKind = asksForMore ? above(ofKind, bound, includesBound) : below(ofKind, bound, includesBound);
+        }
+        else if (!negated)
+            continue;
+        spans.insert(spans.end(), ofKind.begin(), ofKind.end());
+    }
+    return spans;
 }
 
 Key Comparison::apply(std::string_view column, Owner owner) const

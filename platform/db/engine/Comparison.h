@@ -4,6 +4,7 @@
 #include "db/engine/Condition.h"
 #include "db/engine/Path.h"
 #include "db/engine/Pattern.h"
+#include "db/engine/Spans.h"
 
 #include <array>
 
@@ -23,10 +24,16 @@ public:
     bool isEquality() const;
     std::vector<Key> keys() const;
 
+    /// The runs of keys that hold every value that meets it, or with `negated` that fails it; nothing for an equality,
+    /// or where keys do not keep the order in which it tests values (a pattern tests the text of a number). With
+    /// `isShortened`, the keys are those of the index, which keeps only the beginning of a long text.
+    std::optional<Spans> spans(bool isShortened, bool negated = false) const;
+
 private:
     bool addValue(std::string_view text, std::bitset<kKindCount> kinds);
 
     Condition::Kind m_operator;
+    std::bitset<kKindCount> m_kinds;
     std::optional<Pattern> m_pattern;
     /// For each kind, sorted.
     std::array<std::vector<Key>, kKindCount> m_keys;

@@ -72,6 +72,9 @@ std::optional<Path> Path::find(const View& view, std::string_view table, std::st
             step.erase(0, 1);
         scope = path.follow(scope, step, &step == &steps.back());
     }
+    if (path.m_crossing)
+        path.m_crossing->rest =
+            vxJoin({steps.begin() + static_cast<std::ptrdiff_t>(path.m_crossingStep), steps.end()}, "\\");
     return path.m_kinds.any() ? std::optional(std::move(path)) : std::nullopt;
 }
 
@@ -97,6 +100,8 @@ Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLas
             return {};
     }
 
+    if (!scope.targets.empty() && !m_leavesObject)
+        cross(scope);
     m_leavesObject |= !scope.targets.empty();
     m_steps.push_back(step);
     m_key = fieldKey(m_key, step);
@@ -105,6 +110,7 @@ Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLas
     Scope next;
     for (const auto* field : fields)
     {
+        m_isSingleValued &= !field->isContainer;
         if (field->type == EFieldValueType::Object)
             next.owned.insert(field->className);
         else if (isLast)
@@ -119,6 +125,24 @@ Path::Scope Path::follow(const Scope& scope, const std::string& step, bool isLas
         }
     }
     return next;
+}
+
+void Path::cross(const Scope& scope)
+{
+    // The objects that the references lead to are found first only where nothing but references leads on.
+    m_mayCross &= scope.owned.empty();
+    if (!m_mayCross)
+        return;
+    Crossing crossing{m_key, {}, {}};
+    for (const auto& entry : m_view->classes().GetClasses())
+    {
+        const CClassDefinition& definition = entry.second;
+        const auto isBase = [&](std::string_view base) { return m_view->classes().IsKindOf(definition, base); };
+        if (!definition.table.empty() && std::ranges::any_of(scope.targets, isBase))
+            crossing.tables.insert(definition.table);
+    }
+    m_crossing = std::move(crossing);
+    m_crossingStep = m_steps.size();
 }
 
 void Path::writeCall(Sql& sql, const RowFunction& function) const

@@ -58,6 +58,19 @@ public:
     /// Whether every entry of the index stands for a value that the view shows.
     bool isIndexExact() const;
 
+    /// Whether an object has at most one value there, in every class of the table.
+    bool isSingleValued() const { return m_isSingleValued; }
+
+    /// A path that leaves the object through a reference: where the index has the references, the tables of their
+    /// targets, and the rest of the way from a target.
+    struct Crossing
+    {
+        PathKey references;
+        std::set<std::string> tables;
+        std::string rest;
+    };
+    const std::optional<Crossing>& crossing() const { return m_crossing; }
+
     /// Whether `visit` answers true for any of the values in one row.
     bool any(std::string_view column, Owner owner, const Visit& visit) const;
 
@@ -76,6 +89,7 @@ private:
     Path(const View& view, std::string_view table) : m_view(&view), m_key(tableKey(table)) {}
 
     Scope follow(const Scope& scope, const std::string& step, bool isLast);
+    void cross(const Scope& scope);
     bool anyIn(const CFieldValue& value, size_t step, Walk& walk) const;
     bool anyIn(const CObj& object, size_t step, Walk& walk) const;
 
@@ -89,6 +103,11 @@ private:
     bool m_leavesObject = false;
     bool m_endsInUid = false;
     bool m_endsInWeakReference = false;
+    bool m_isSingleValued = true;
+    std::optional<Crossing> m_crossing;
+    /// Whether the path can still cross into another object at its first reference.
+    bool m_mayCross = true;
+    size_t m_crossingStep = 0;
 };
 
 } // namespace novix::engine

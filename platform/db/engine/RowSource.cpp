@@ -1,6 +1,7 @@
 #include "db/engine/RowSource.h"
 
 #include <algorithm>
+#include <map>
 
 namespace novix::engine
 {
@@ -12,29 +13,33 @@ namespace
 constexpr size_t kMaxLookups = 100;
 constexpr size_t kMaxLookupValues = 10000;
 
-size_t countValues(const std::vector<const Comparison*>& lookups)
+template <class Lookups>
+size_t countValues(const Lookups& lookups)
 {
     size_t count = 0;
-    for (const auto* lookup : lookups)
-        count += lookup->criterion.keys().size();
+    for (const auto& lookup : lookups)
+        count += lookup.keys.size() + lookup.spans.size();
     return count;
 }
 
 } // namespace
 
 RowSource::RowSource(const View& view, const CSelection& selection, bool readsObjects)
-    : m_view(view), m_table(tableKey(selection.table)),
-      m_filter(Filter::compile(view, selection.table, selection.condition, selection.form)),
-      m_lookups(lookupsFor(m_filter)), m_readsObjects(readsObjects)
+    : RowSource(view, selection.table, Filter::compile(view, selection.table, selection.condition, selection.form),
+                readsObjects)
+{}
+
+RowSource::RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects)
+    : m_view(view), m_table(tableKey(table)), m_filter(std::move(filter)), m_lookups(lookupsFor(m_filter)),
+      m_readsObjects(readsObjects)
 {
     if (m_lookups && m_lookups->size() == 1)
     {
-        const Comparison& lookup = *m_lookups->front();
-        const auto keys = lookup.criterion.keys();
-        if (keys.size() == 1 && lookup.path.indexKey())
-            m_singleTerm = Term{*lookup.path.indexKey(), indexedPartOf(keys.front())};
-        if (lookup.path.isIndexExact() && std::ranges::all_of(keys, isIndexedWhole))
-            m_settled = &lookup;
+        const Lookup& lookup = m_lookups->front();
+        if (lookup.field && lookup.keys.size() == 1 && lookup.spans.empty())
+            m_singleTerm = Term{*lookup.field, lookup.keys.front()};
+        if (lookup.settles)
+            m_settled = lookup.comparison;
     }
     m_readsObjects |= !m_settled || m_filter.comparison.get() != m_settled;
 }
@@ -58,8 +63,8 @@ void RowSource::write(Sql& sql, const Layer& layer) const
         {
             sql.add(" AND o.id IN (");
             const char* separator = "";
-            for (const auto* lookup : *m_lookups)
-                writeLookup(sql.add(std::exchange(separator, " UNION ALL ")), layer, *lookup);
+            for (const auto& lookup : *m_lookups)
+                writeLookup(sql.add(std::exchange(separator, " UNION ALL ")), layer, lookup);
             sql.add(")");
         }
     }
@@ -69,21 +74,46 @@ void RowSource::write(Sql& sql, const Layer& layer) const
     m_filter.write(sql.add(" AND "), m_settled);
 }
 
-void RowSource::writeLookup(Sql& sql, const Layer& layer, const Comparison& lookup) const
+void RowSource::writeLookup(Sql& sql, const Layer& layer, const Lookup& lookup) const
 {
-    const auto field = lookup.path.indexKey();
-    sql.add("SELECT id FROM ").add(layer.schema());
-    if (field)
-        sql.add(".terms WHERE owner = ? AND path = ? AND value", layer.owner(), *field);
-    else if (lookup.path.column() == Path::Column::Name)
-        sql.add(".objects INDEXED BY objects_by_name WHERE owner = ? AND tbl = ? AND name", layer.owner(), m_table);
-    else
-        sql.add(".objects INDEXED BY objects_by_uid WHERE uid");
+    if (lookup.keys.empty() && lookup.spans.empty())
+    {
+        sql.add("SELECT 0 WHERE 0");
+        return;
+    }
+    if (!lookup.keys.empty())
+    {
+        writeColumnOf(sql, layer, lookup);
+        const char* parameter = " IN (?";
+        for (const auto& key : lookup.keys)
+            sql.add(std::exchange(parameter, ", ?"), key);
+        sql.add(")");
+    }
+    const char* separator = lookup.keys.empty() ? "" : " UNION ALL ";
+    for (const auto& span : lookup.spans)
+    {
+        writeColumnOf(sql.add(std::exchange(separator, " UNION ALL ")), layer, lookup);
+        sql.add(span.includesLow ? " >= ?" : " > ?", span.low);
+        sql.add(" AND ");
+        writeColumnOf(sql, layer, lookup, false);
+        sql.add(span.includesHigh ? " <= ?" : " < ?", span.high);
+    }
+}
 
-    const char* parameter = " IN (?";
-    for (auto& key : lookup.criterion.keys())
-        sql.add(std::exchange(parameter, ", ?"), field ? indexedPartOf(std::move(key)) : std::move(key));
-    sql.add(")");
+void RowSource::writeColumnOf(Sql& sql, const Layer& layer, const Lookup& lookup, bool isFirst) const
+{
+    const auto column = lookup.comparison->path.column();
+    if (isFirst)
+    {
+        sql.add("SELECT id FROM ").add(layer.schema());
+        if (lookup.field)
+            sql.add(".terms WHERE owner = ? AND path = ? AND ", layer.owner(), *lookup.field);
+        else if (column == Path::Column::Name)
+            sql.add(".objects INDEXED BY objects_by_name WHERE owner = ? AND tbl = ? AND ", layer.owner(), m_table);
+        else
+            sql.add(".objects INDEXED BY objects_by_uid WHERE ");
+    }
+    sql.add(lookup.field ? "value" : column == Path::Column::Name ? "name" : "uid");
 }
 
 std::optional<RowSource::Lookups> RowSource::lookupsFor(const Filter& filter) const
@@ -93,19 +123,19 @@ std::optional<RowSource::Lookups> RowSource::lookupsFor(const Filter& filter) co
     {
     case Filter::Kind::Comparison:
     {
-        const auto& [path, criterion] = *filter.comparison;
-        if (!criterion.isEquality() || (path.column() == Path::Column::Body && !path.indexKey()))
+        auto lookup = lookupFor(*filter.comparison);
+        if (!lookup)
             return std::nullopt;
-        lookups.push_back(filter.comparison.get());
+        lookups.push_back(std::move(*lookup));
         break;
     }
     case Filter::Kind::Any:
         for (const auto& part : filter.parts)
         {
-            const auto more = lookupsFor(part);
+            auto more = lookupsFor(part);
             if (!more)
                 return std::nullopt;
-            lookups.insert(lookups.end(), more->begin(), more->end());
+            std::ranges::move(*more, std::back_inserter(lookups));
         }
         break;
     case Filter::Kind::All:
@@ -114,6 +144,8 @@ std::optional<RowSource::Lookups> RowSource::lookupsFor(const Filter& filter) co
         for (const auto& part : filter.parts)
             if (auto candidate = lookupsFor(part))
                 candidates.push_back(std::move(*candidate));
+        if (auto range = rangeOf(filter.parts))
+            candidates.push_back(std::move(*range));
         return candidates.empty() ? std::nullopt : std::optional(narrowest(std::move(candidates)));
     }
     case Filter::Kind::Not:
@@ -121,6 +153,104 @@ std::optional<RowSource::Lookups> RowSource::lookupsFor(const Filter& filter) co
     }
     const bool fits = lookups.size() <= kMaxLookups && countValues(lookups) <= kMaxLookupValues;
     return fits ? std::optional(std::move(lookups)) : std::nullopt;
+}
+
+std::optional<RowSource::Lookup> RowSource::lookupFor(const Comparison& comparison) const
+{
+    const auto& [path, criterion] = comparison;
+    if (const auto& crossing = path.crossing())
+    {
+        auto targets = targetsOf(comparison);
+        if (!targets)
+            return std::nullopt;
+        return Lookup{&comparison, crossing->references, std::move(*targets)};
+    }
+
+    const bool isColumn = path.column() != Path::Column::Body;
+    if (!isColumn && !path.indexKey())
+        return std::nullopt;
+    if (criterion.isEquality())
+    {
+        auto keys = criterion.keys();
+        const bool areWhole = std::ranges::all_of(keys, isIndexedWhole);
+        if (!isColumn)
+            for (auto& key : keys)
+                key = indexedPartOf(std::move(key));
+        return Lookup{&comparison, path.indexKey(), std::move(keys), {}, path.isIndexExact() && areWhole};
+    }
+    auto spans = criterion.spans(!isColumn);
+    if (!spans)
+        return std::nullopt;
+    return Lookup{&comparison, path.indexKey(), {}, std::move(*spans)};
+}
+
+std::optional<RowSource::Lookups> RowSource::rangeOf(const std::vector<Filter>& conjunction) const
+{
+    // Where an object has one value, the comparisons of an AND that bound it from both sides bound one run of keys.
+    struct Range
+    {
+        Lookup lookup;
+        int bounds = 0;
+        bool isNarrowed = false;
+    };
+    std::map<std::pair<Path::Column, PathKey>, Range> ranges;
+    const auto narrow = [&](const Comparison& comparison, bool negated) {
+        const Path& path = comparison.path;
+        const bool isColumn = path.column() != Path::Column::Body;
+        if (!path.isSingleValued() || (!isColumn && !path.indexKey()))
+            return;
+        auto spans = comparison.criterion.spans(!isColumn, negated);
+        if (!spans)
+            return;
+        const auto [entry, isNew] = ranges.try_emplace({path.column(), path.indexKey().value_or(0)},
+                                                       Range{{&comparison, path.indexKey(), {}, *spans}});
+        Range& range = entry->second;
+        if (!isNew)
+            range.lookup.spans = intersect(range.lookup.spans, *spans);
+        ++range.bounds;
+        // A negation alone holds for the objects that lack the value, which the index does not have.
+        range.isNarrowed |= !negated;
+    };
+    for (const auto& part : conjunction)
+        if (part.kind == Filter::Kind::Comparison)
+            narrow(*part.comparison, false);
+        else if (part.kind == Filter::Kind::Not && part.parts.front().kind == Filter::Kind::Comparison)
+            narrow(*part.parts.front().comparison, true);
+
+    for (auto& [path, range] : ranges)
+        if (range.bounds > 1 && range.isNarrowed)
+            return Lookups{std::move(range.lookup)};
+    return std::nullopt;
+}
+
+std::optional<std::vector<Key>> RowSource::targetsOf(const Comparison& comparison) const
+{
+    const auto& crossing = *comparison.path.crossing();
+    std::vector<Key> uids;
+    for (const auto& table : crossing.tables)
+    {
+        auto path = Path::find(m_view, table, crossing.rest);
+        if (!path)
+            continue;
+        Filter filter{
+            Filter::Kind::Comparison, {}, std::make_unique<Comparison>(std::move(*path), comparison.criterion)};
+        const RowSource targets(m_view, table, std::move(filter), true);
+        // Only targets that an index finds are worth finding first: reading their table would cost as much.
+        if (!targets.m_lookups)
+            return std::nullopt;
+
+        Sql sql;
+        targets.write(sql.add("SELECT o.uid"), m_view.saved());
+        if (m_view.draft())
+            targets.write(sql.add(" UNION ALL SELECT o.uid"), m_view.draft()->mirror());
+        for (auto rows = m_view.saved().connection().query(sql); rows.step();)
+        {
+            if (uids.size() == kMaxLookupValues)
+                return std::nullopt;
+            uids.emplace_back(std::string(rows.bytes(0)));
+        }
+    }
+    return uids;
 }
 
 RowSource::Lookups RowSource::narrowest(std::vector<Lookups> candidates) const
@@ -147,23 +277,42 @@ RowSource::Lookups RowSource::narrowest(std::vector<Lookups> candidates) const
 std::int64_t RowSource::countRows(const Lookups& lookups, std::int64_t limit) const
 {
     std::int64_t rows = 0;
-    for (const auto* lookup : lookups)
-        for (const auto& key : lookup->criterion.keys())
+    for (const auto& lookup : lookups)
+    {
+        for (const auto& key : lookup.keys)
         {
             if (rows >= limit)
                 return rows;
-            const auto field = lookup->path.indexKey();
-            if (!field)
+            if (!lookup.field)
             {
                 ++rows;
                 continue;
             }
-            const Term term{*field, indexedPartOf(key)};
+            const Term term{*lookup.field, key};
             rows += m_view.saved().count(term, limit);
             if (m_view.draft())
                 rows += m_view.draft()->count(term, limit);
         }
+        for (const auto& span : lookup.spans)
+        {
+            if (rows >= limit)
+                return rows;
+            rows += countInSpan(lookup, span, m_view.saved(), limit);
+            if (m_view.draft())
+                rows += countInSpan(lookup, span, m_view.draft()->mirror(), limit);
+        }
+    }
     return rows;
+}
+
+std::int64_t RowSource::countInSpan(const Lookup& lookup, const Span& span, const Layer& layer,
+                                    std::int64_t limit) const
+{
+    Sql sql;
+    writeLookup(sql.add("SELECT count(*) FROM ("), layer, {lookup.comparison, lookup.field, {}, {span}});
+    sql.add(" LIMIT ?)", limit);
+    auto row = layer.connection().query(sql);
+    return row.step() ? row.integer(0) : 0;
 }
 
 } // namespace novix::engine

@@ -12,6 +12,7 @@ class RowSource
 public:
     /// `readsObjects` says whether the caller's columns will use the row `o`.
     RowSource(const View& view, const CSelection& selection, bool readsObjects);
+    RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects);
 
     /// The row whose `name` and `id` an index gives in order.
     const char* alias() const { return m_singleTerm ? "t" : "o"; }
@@ -20,13 +21,31 @@ public:
     void write(Sql& sql, const Layer& layer) const;
 
 private:
-    /// Equalities of which every row that is wanted satisfies at least one.
-    using Lookups = std::vector<const Comparison*>;
+    /// The rows that have some of these values at a path, or a value in one of these runs.
+    struct Lookup
+    {
+        /// Whose path it reads, and which it settles alone when `settles`.
+        const Comparison* comparison;
+        /// Where the index has the values; nothing for the name or UID column.
+        std::optional<PathKey> field;
+        std::vector<Key> keys;
+        Spans spans;
+        bool settles = false;
+    };
+
+    /// Every row that is wanted has what one of them looks up.
+    using Lookups = std::vector<Lookup>;
 
     std::optional<Lookups> lookupsFor(const Filter& filter) const;
+    std::optional<Lookup> lookupFor(const Comparison& comparison) const;
+    std::optional<Lookups> rangeOf(const std::vector<Filter>& conjunction) const;
+    std::optional<std::vector<Key>> targetsOf(const Comparison& comparison) const;
     Lookups narrowest(std::vector<Lookups> candidates) const;
     std::int64_t countRows(const Lookups& lookups, std::int64_t limit) const;
-    void writeLookup(Sql& sql, const Layer& layer, const Comparison& lookup) const;
+    std::int64_t countInSpan(const Lookup& lookup, const Span& span, const Layer& layer, std::int64_t limit) const;
+    void writeLookup(Sql& sql, const Layer& layer, const Lookup& lookup) const;
+    /// Writes the SELECT of the ids and the column that holds the values; only the column when not `isFirst`.
+    void writeColumnOf(Sql& sql, const Layer& layer, const Lookup& lookup, bool isFirst = true) const;
 
     const View& m_view;
     PathKey m_table;

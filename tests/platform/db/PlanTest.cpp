@@ -90,6 +90,7 @@ protected:
         for (int i = begin; i < end; ++i)
             client.put("host", "h" + std::to_string(i),
                        {{"site", "s" + std::to_string(i / 10)},
+                        {"rank", i},
                         {"active", true},
                         {"parent", refTo("h" + std::to_string(i / 10 * 10))},
                         {"location", client.make("location", "", {{"room", "r" + std::to_string(i)}})}});
@@ -102,7 +103,19 @@ protected:
         client.select("name = 'h0'");
 
         const std::string parent = "parent\\Uid = '" + uidOf("h20") + "'";
-        const std::pair<std::string, size_t> cases[] = {
+        const auto prefixed = [](const std::string& prefix) {
+            size_t rows = 0;
+            for (int i = 0; i < kHosts; ++i)
+                rows += std::to_string(i).starts_with(prefix);
+            return rows;
+        };
+        constexpr auto kPost = EConditionForm::PostProcessing;
+        const struct
+        {
+            std::string condition;
+            size_t rows;
+            EConditionForm form = EConditionForm::TableQuery;
+        } cases[] = {
             {"Uid = '" + uidOf("h25") + "'", 1},
             {"name = 'h25'", 1},
             {"name IN {'h25','h26'}", 2},
@@ -112,11 +125,20 @@ protected:
             {parent, 10},
             {parent + " AND NOT active = 'false'", 10},
             {"active = 'true' AND " + parent, 10},
+            {"rank > 100 AND rank < 111", 10},
+            {"rank > 100 AND NOT rank > 110 AND active", 10},
+            {"rank < 5 OR rank > " + std::to_string(kHosts - 3), 7},
+            {"name = 'h3999%'", prefixed("3999"), kPost},
+            {"location\\room = 'r3999%' & active", prefixed("3999"), kPost},
+            {"name > 'h3999' AND name < 'h4'", prefixed("3999") - 1},
+            {"parent\\name = 'h20'", 10},
+            {"@parent\\site = 's2'", 10},
+            {"@parent\\location\\room = 'r3999%' | name = 'h1'", 1 + (kHosts > 39990 ? 10 : 0), kPost},
         };
-        for (const auto& [condition, rows] : cases)
+        for (const auto& [condition, rows, form] : cases)
         {
-            const CSelection selection{"hosts", condition};
-            const CSelection count{"hosts", condition, {}, {}, true};
+            const CSelection selection{"hosts", condition, form};
+            const CSelection count{"hosts", condition, form, {}, true};
             SCOPED_TRACE(condition);
             const size_t expected = rows;
             expectLookup([&] { EXPECT_EQ(namesOf(client.transaction.Query({{selection}})).size(), expected); });

@@ -167,6 +167,24 @@ TEST_P(Queries, SelectTheSameRowsInBothForms)
         {"1 = 1", "Dabc"},
         {"'9' < '10' AND 'b' < 'a'", ""},
         {"9 < rank", "a"},
+        {"rank > 0 AND rank < 10", "b"},
+        {"rank > '-4' AND NOT rank > 9", "bc"},
+        {"NOT rank < 10 AND NOT rank > 10", "Da"},
+        {"rank > 9 AND rank < 9", ""},
+        {"rank > 0 AND rank < 10 AND site = 'south'", "b"},
+        {"size > '6' AND NOT size > '9223372036854775808'", "b"},
+        {"size > '9223372036854775807' AND rank > 0", "a"},
+        {"comments > '" + kLongText + "'", "D"},
+        {"comments < '" + kLongText + "y' AND comments > '5'", "abc"},
+        {"NOT comments < '" + kLongText + "' AND comments < '" + kLongText + "y'", "c"},
+        {"tags > 'x' AND tags < 'y'", "a"},
+        {"name > 'a' AND name < 'c'", "b"},
+        {"name > 'D' AND NOT name > 'a' OR name < 'b' AND name > 'a'", "a"},
+        {"Uid < '" + uidOf("b") + "' AND NOT Uid < '" + uidOf("b") + "'", ""},
+        {"@parent\\site > 'north'", "D"},
+        {"parent\\name = 'a' OR parent\\name = 'b'", "Db"},
+        {"@parent\\rank > 9 AND site = 'south'", "b"},
+        {"@parent\\@parent\\name IN {'a','b'}", "D"},
     };
     for (const auto& [condition, expected] : cases)
     {
@@ -188,7 +206,7 @@ TEST_P(Queries, TellAFieldCalledUidFromTheUid)
 
 TEST_P(Queries, MatchPatternsInTheSecondFormOnly)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, const char*> cases[] = {
         {"site = '%th'", "abc"},
         {"site = 'n%r%h'", "ac"},
         {"site = 'nor%rth'", ""},
@@ -203,6 +221,14 @@ TEST_P(Queries, MatchPatternsInTheSecondFormOnly)
         {"comments = '%\\_%' ESCAPE '\\'", "b"},
         {"escape = '\\a\\\\b' ESCAPE '\\'", "c"},
         {"escape = 'a\\\\%' ESCAPE '\\' & name = 'c'", "c"},
+        {"name = 'a%'", "a"},
+        {"name = '%'", "Dabc"},
+        {"comments = '" + kLongText + "%'", "Dc"},
+        {"comments = '50\\%%' ESCAPE '\\'", "a"},
+        {"site = 'no%' & rank > 0", "a"},
+        {" !(site = 'n%')", "Db"},
+        {"@parent\\name = 'a%'", "b"},
+        {"@parent\\site = 'so%' | name = 'c%'", "Dc"},
     };
     for (const auto& [condition, expected] : cases)
         EXPECT_EQ(select(condition, kPost), expected) << condition;
