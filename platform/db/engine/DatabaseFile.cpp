@@ -1,6 +1,7 @@
 #include "db/engine/DatabaseFile.h"
 
 #include "base/Files.h"
+#include "base/Trace.h"
 #include "db/engine/Failure.h"
 #include "db/engine/Layer.h"
 
@@ -15,7 +16,9 @@ namespace
 {
 
 constexpr std::int64_t kApplicationId = 0x5A454C31;
-constexpr std::int64_t kFormatVersion = 1;
+// Format 1 had no counts of the objects and of the rows of the index.
+constexpr std::int64_t kFormatWithoutCounts = 1;
+constexpr std::int64_t kFormatVersion = 2;
 
 // Drafts and row numbers are kept in this process, so no other may write. The exclusive mode sees to that, and spares
 // every read its system calls.
@@ -45,12 +48,28 @@ std::string emptyDatabase()
     return connection.serialize();
 }
 
-void checkFormat(Connection& connection, const std::string& path)
+/// Answers the file's format.
+std::int64_t checkFormat(Connection& connection, const std::string& path)
 {
     if (connection.integer("PRAGMA application_id") != kApplicationId)
         fail(NOVI_E_STORAGE, "The file %s is not a management database, or is damaged", path);
-    if (const auto version = connection.integer("PRAGMA user_version"); version != kFormatVersion)
+    const auto version = connection.integer("PRAGMA user_version");
+    if (version != kFormatVersion && version != kFormatWithoutCounts)
         fail(NOVI_E_STORAGE, "The database file %s has the unknown format %d", path, version);
+    return version;
+}
+
+/// Adds what the file's format lacks, and changes nothing else in it.
+void upgrade(Connection& connection, const std::string& path, const COMISchemaClassMgr& classes)
+{
+    ZEL_TRACE(2, "The database file %s is of format %d: counting its objects and its index for format %d", path,
+              kFormatWithoutCounts, kFormatVersion);
+    connection.transact([&] {
+        Layer::createCounts(connection);
+        Layer(connection, classes, kSaved).recount();
+        connection.executeScript(vxFormat("PRAGMA user_version = %d", kFormatVersion));
+    });
+    ZEL_TRACE(2, "The database file %s is of format %d now", path, kFormatVersion);
 }
 
 /// Covers all that decides how a stored object reads and what is indexed of it.
@@ -90,17 +109,22 @@ void createDatabaseFileIfMissing(const std::string& path)
 void openDatabaseFile(Connection& connection, const std::string& path, const COMISchemaClassMgr& classes)
 {
     connection.executeScript(kTakeFile);
-    checkFormat(connection, path);
+    const auto format = checkFormat(connection, path);
     const auto indexedClasses = connection.integer("SELECT fingerprint FROM indexed_classes");
     connection.executeScript(kSettings);
     connection.checkpointEvery(g_pagesPerCheckpoint);
     Layer::createTables(connection, Layer::kDraftSchema);
 
+    if (format != kFormatVersion)
+        upgrade(connection, path, classes);
     if (const auto fingerprint = fingerprintOf(classes); fingerprint != indexedClasses)
+    {
+        ZEL_TRACE(2, "The classes of the database file %s have changed: indexing its objects anew", path);
         connection.transact([&] {
             Layer(connection, classes, kSaved).reindex();
             connection.execute("UPDATE indexed_classes SET fingerprint = ?", fingerprint);
         });
+    }
     connection.trustFile();
 }
 

@@ -26,6 +26,12 @@ constexpr char kTables[] = R"(
         PRIMARY KEY (owner, path, value, name, id)) WITHOUT ROWID;
 )";
 
+// How many saved objects each table has, and how many saved rows of the index each path. Where an object has one value
+// at a path, the two numbers tell whether any object of the table lacks it.
+constexpr char kCounts[] = R"(
+    CREATE TABLE $.counts (path INTEGER PRIMARY KEY, n INTEGER NOT NULL);
+)";
+
 std::string inSchema(const char* schema, std::string_view sql)
 {
     std::string text;
@@ -44,6 +50,16 @@ static_assert(BulkInsert::longestText(kInsertTerms, kTermValues) + kLongestSchem
 static_assert(BulkInsert::longestText(kInsertObjects, kObjectValues) + kLongestSchema <= Connection::kLongestCached);
 
 } // namespace
+
+std::map<PathKey, std::int64_t> IndexChanges::countsOf() const
+{
+    std::map<PathKey, std::int64_t> counts;
+    for (const auto& entry : m_removed)
+        --counts[entry.term->path];
+    for (const auto& entry : m_added)
+        ++counts[entry.term->path];
+    return counts;
+}
 
 void IndexChanges::add(Id id, const Stored* before, const Stored* after)
 {
@@ -92,11 +108,26 @@ struct Layer::Statements
     std::string removeTerm =
         in("DELETE FROM $.terms WHERE owner = ? AND path = ? AND value = ? AND name = ? AND id = ?");
     std::string clearTerms = in("DELETE FROM $.terms WHERE owner = ?");
+
+    std::string count = in("SELECT n FROM $.counts WHERE path = ?");
+    std::string addToCount =
+        in("INSERT INTO $.counts VALUES (?, ?) ON CONFLICT (path) DO UPDATE SET n = n + excluded.n");
+    std::string clearCounts = in("DELETE FROM $.counts");
+    std::string countObjects = in("INSERT INTO $.counts SELECT tbl, count(*) FROM $.objects GROUP BY tbl");
+    std::string countTerms =
+        in("INSERT INTO $.counts SELECT path, count(*) FROM $.terms WHERE owner = ? GROUP BY path");
 };
 
 void Layer::createTables(Connection& connection, const char* schema)
 {
     connection.executeScript(inSchema(schema, kTables));
+    if (schema == std::string_view(kSavedSchema))
+        createCounts(connection);
+}
+
+void Layer::createCounts(Connection& connection)
+{
+    connection.executeScript(inSchema(kSavedSchema, kCounts));
 }
 
 Layer::Layer(Connection& connection, const COMISchemaClassMgr& classes, Owner owner)
@@ -190,6 +221,27 @@ std::int64_t Layer::count(const Term& term, std::int64_t limit) const
     return m_connection.integer(m_sql->countTerm, m_owner, term.path, term.value, limit);
 }
 
+std::int64_t Layer::counted(PathKey path) const
+{
+    return m_connection.integer(m_sql->count, path);
+}
+
+void Layer::recount()
+{
+    m_connection.execute(m_sql->clearCounts);
+    m_connection.execute(m_sql->countObjects);
+    m_connection.execute(m_sql->countTerms, m_owner);
+}
+
+void Layer::addToCounts(const std::map<PathKey, std::int64_t>& changes)
+{
+    if (m_owner != kSaved)
+        return;
+    for (const auto& [path, change] : changes)
+        if (change != 0)
+            m_connection.execute(m_sql->addToCount, path, change);
+}
+
 void Layer::write(Id id, const CObj& before, const CObj& after)
 {
     const Stored old = storedOf(before, false);
@@ -207,6 +259,8 @@ void Layer::write(Id id, const Stored* before, const Stored* after)
 
 void Layer::writeObject(Id id, const Stored* before, const Stored* after)
 {
+    if (!before != !after)
+        addToCounts({{(after ? after : before)->table, after ? 1 : -1}});
     if (!after)
         return m_connection.execute(m_sql->remove, id);
     if (!before || before->name != after->name)
@@ -229,13 +283,19 @@ void Layer::writeIndex(IndexChanges& changes)
         return std::tie(*left.term, *left.name, left.id) < std::tie(*right.term, *right.name, right.id);
     });
     insertTerms(changes.m_added);
+    addToCounts(changes.countsOf());
     changes = IndexChanges();
 }
 
 void Layer::insertObjects(std::span<const std::pair<Id, const Stored*>> rows)
 {
+    std::map<PathKey, std::int64_t> added;
     for (const auto& [id, stored] : rows)
+    {
         addToFilters(*stored, true);
+        ++added[stored->table];
+    }
+    addToCounts(added);
     m_sql->insertObjects.run(m_connection, rows, [&](Statement& statement, const std::pair<Id, const Stored*>& row) {
         const auto& [id, stored] = row;
         statement.bind(id, m_owner, stored->table, stored->uid, stored->name, Blob{stored->body});
@@ -288,6 +348,7 @@ void Layer::reindex()
         index.add(id, nullptr, &stored);
     }
     writeIndex(index);
+    recount();
 }
 
 bool Layer::mayHaveUid(std::string_view uid) const

@@ -5,6 +5,7 @@
 #include "db/engine/Sqlite.h"
 #include "db/engine/Stored.h"
 
+#include <map>
 #include <optional>
 #include <span>
 
@@ -27,6 +28,9 @@ public:
 private:
     friend class Layer;
 
+    /// How many rows each path gains.
+    std::map<PathKey, std::int64_t> countsOf() const;
+
     struct Entry
     {
         const Term* term;
@@ -47,6 +51,8 @@ public:
     static constexpr char kDraftSchema[] = "drafts";
 
     static void createTables(Connection& connection, const char* schema);
+    /// Adds the counts to a file that was made without them; recount() fills them.
+    static void createCounts(Connection& connection);
 
     Layer(Connection& connection, const COMISchemaClassMgr& classes, Owner owner);
 
@@ -67,6 +73,11 @@ public:
 
     /// How many rows have the term, counting no further than `limit`.
     std::int64_t count(const Term& term, std::int64_t limit) const;
+
+    /// How many saved objects the table of that key has, or how many saved rows of the index the path has.
+    std::int64_t counted(PathKey tableOrPath) const;
+    /// Counts them anew.
+    void recount();
 
     /// Turns the row that holds `before` into one that holds `after`. A null object stands for no row.
     void write(Id id, const CObj& before, const CObj& after);
@@ -93,6 +104,7 @@ private:
     std::optional<Id> rowNamed(PathKey table, std::string_view name) const;
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
     void insertTerms(std::span<const IndexChanges::Entry> entries);
+    void addToCounts(const std::map<PathKey, std::int64_t>& changes);
 
     Connection& m_connection;
     const COMISchemaClassMgr& m_classes;

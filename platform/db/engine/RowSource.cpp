@@ -44,10 +44,44 @@ RowSource::RowSource(const View& view, std::string_view table, Filter filter, bo
     m_readsObjects |= !m_settled || m_filter.comparison.get() != m_settled;
 }
 
-void RowSource::write(Sql& sql, const Layer& layer) const
+bool RowSource::walk(const Path& key, bool readsObjects)
+{
+    if (m_lookups || !key.indexKey() || !key.isSingleValued() || !key.isIndexExact())
+        return false;
+    m_walk = &key;
+    m_readsObjects =
+        readsObjects || m_filter.comparison || !m_filter.parts.empty() || m_filter.kind != Filter::Kind::All;
+    return true;
+}
+
+std::vector<RowSource::Part> RowSource::partsOf(const Layer& layer) const
+{
+    if (!m_walk)
+        return {Part::All};
+    // The saved state counts what lacks a value; a draft is small enough to be read for it.
+    const Layer& saved = m_view.saved();
+    if (layer.owner() == kSaved && saved.counted(m_table) == saved.counted(*m_walk->indexKey()))
+        return {Part::Valued};
+    return {Part::Lacking, Part::Valued};
+}
+
+void RowSource::write(Sql& sql, const Layer& layer, Part part) const
 {
     sql.add(" FROM ").add(layer.schema());
-    if (m_singleTerm)
+    if (part == Part::Valued)
+    {
+        sql.add(".terms t");
+        if (m_readsObjects)
+            sql.add(" CROSS JOIN ").add(layer.schema()).add(".objects o ON o.id = t.id");
+        sql.add(" WHERE t.owner = ? AND t.path = ?", layer.owner(), *m_walk->indexKey());
+    }
+    else if (part == Part::Lacking)
+    {
+        sql.add(".objects o INDEXED BY objects_by_name WHERE o.owner = ? AND o.tbl = ? AND ", layer.owner(), m_table);
+        m_walk->writeCall(sql, *m_walk);
+        sql.add(" IS NULL");
+    }
+    else if (m_singleTerm)
     {
         sql.add(".terms t");
         if (m_readsObjects)
@@ -70,7 +104,7 @@ void RowSource::write(Sql& sql, const Layer& layer) const
     }
 
     if (layer.owner() == kSaved && m_view.draft())
-        sql.add(" AND NOT contains(?, ", &m_view.draft()->ids()).add(alias()).add(".id)");
+        sql.add(" AND NOT contains(?, ", &m_view.draft()->ids()).add(alias(part)).add(".id)");
     m_filter.write(sql.add(" AND "), m_settled);
 }
 

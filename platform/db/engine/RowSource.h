@@ -14,11 +14,31 @@ public:
     RowSource(const View& view, const CSelection& selection, bool readsObjects);
     RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects);
 
+    /// A walk reads the rows of a layer in two parts: those with a value of the key, from the index in the order of
+    /// the values, and those without, which come first in that order.
+    enum class Part
+    {
+        All,
+        Valued,
+        Lacking
+    };
+
+    /// Makes the rows come in the order of `key` first, from the index, unless the index cannot give that order or the
+    /// condition has an index of its own. `readsObjects` says whether anything but the key uses the row `o`. Answers
+    /// whether it walks. For a query that reads only the first rows in that order.
+    bool walk(const Path& key, bool readsObjects);
+
+    /// The parts of a layer's rows.
+    std::vector<Part> partsOf(const Layer& layer) const;
+
     /// The row whose `name` and `id` an index gives in order.
-    const char* alias() const { return m_singleTerm ? "t" : "o"; }
+    const char* alias(Part part = Part::All) const
+    {
+        return part == Part::Valued || (part == Part::All && m_singleTerm) ? "t" : "o";
+    }
 
     /// Writes the FROM and WHERE clauses for the rows that the view has from one of its layers.
-    void write(Sql& sql, const Layer& layer) const;
+    void write(Sql& sql, const Layer& layer, Part part = Part::All) const;
 
 private:
     /// The rows that have some of these values at a path, or a value in one of these runs.
@@ -56,6 +76,8 @@ private:
     /// The comparison that the lookup alone settles.
     const Comparison* m_settled = nullptr;
     bool m_readsObjects;
+    /// The key of the walk.
+    const Path* m_walk = nullptr;
 };
 
 } // namespace novix::engine

@@ -38,11 +38,26 @@ std::string numbered(const char* prefix, size_t number)
 class Branch
 {
 public:
-    Branch(const View& view, const CSelection& selection, size_t number, bool carriesBodies)
+    /// `readsFirstRows` says whether the query reads only the first rows in the order of this branch alone.
+    Branch(const View& view, const CSelection& selection, size_t number, bool carriesBodies, bool readsFirstRows)
         : m_view(view), m_selection(selection), m_number(number), m_groups(pathsOf(selection.groupPaths, false)),
           m_keys(pathsOf(selection.sortPaths, selection.counted)), m_carriesBodies(carriesBodies && !isCount()),
           m_source(view, selection, readsObjects())
-    {}
+    {
+        if (!readsFirstRows || !isPlain() || m_keys.empty() || !m_keys.front() || isName(m_keys.front()))
+            return;
+        // The index keeps only the beginning of a long text, so texts that begin alike are sorted by their values.
+        const Path& key = *m_keys.front();
+        const bool hasTexts = key.kinds()[kText];
+        m_walks = m_source.walk(key, m_carriesBodies || m_keys.size() > 1);
+        m_walksTexts = m_walks && hasTexts;
+    }
+
+    /// The column that orders the rows of a walk that begin with the same text.
+    std::optional<size_t> textColumn() const
+    {
+        return m_walksTexts ? std::optional(kKeys + m_keys.size() + m_groups.size()) : std::nullopt;
+    }
 
     bool isCount() const { return m_selection.counted && (m_groups.empty() || m_selection.countsGroups); }
     bool isPlain() const { return !m_selection.counted && m_groups.empty(); }
@@ -121,12 +136,14 @@ private:
         write(m_view.draft()->mirror());
     }
 
-    void writeKeys(Sql& sql, const Paths& paths, const char* prefix) const
+    void writeKeys(Sql& sql, const Paths& paths, const char* prefix, RowSource::Part part = RowSource::Part::All) const
     {
         for (size_t i = 0; i < paths.size(); ++i)
         {
             sql.add(", ");
-            if (isName(paths[i]))
+            if (i == 0 && part != RowSource::Part::All)
+                sql.add(part == RowSource::Part::Valued ? "t.value" : "NULL");
+            else if (isName(paths[i]))
                 sql.add(m_source.alias()).add(".name");
             else if (paths[i])
                 paths[i]->writeCall(sql, *paths[i]);
@@ -139,13 +156,31 @@ private:
     void writeRows(Sql& sql) const
     {
         forEachLayer(sql, [&](const Layer& layer) {
-            sql.add("SELECT ").add(m_source.alias()).add(".name AS name, ").add(m_source.alias()).add(".id AS id");
-            sql.add(numbered(", ", m_number)).add(" AS selection, 1, ");
-            sql.add(m_carriesBodies ? "o.uid AS uid, o.body AS body" : "NULL AS uid, NULL AS body");
-            writeKeys(sql, m_keys, "k");
-            writeKeys(sql, m_groups, "g");
-            m_source.write(sql, layer);
+            const char* separator = "";
+            for (const auto part : m_source.partsOf(layer))
+                writeRows(sql.add(std::exchange(separator, " UNION ALL ")), layer, part);
         });
+    }
+
+    void writeRows(Sql& sql, const Layer& layer, RowSource::Part part) const
+    {
+        const char* row = m_source.alias(part);
+        sql.add("SELECT ").add(row).add(".name AS name, ").add(row).add(".id AS id");
+        sql.add(numbered(", ", m_number)).add(" AS selection, 1, ");
+        sql.add(m_carriesBodies ? "o.uid AS uid, o.body AS body" : "NULL AS uid, NULL AS body");
+        writeKeys(sql, m_keys, "k", part);
+        writeKeys(sql, m_groups, "g");
+        if (m_walksTexts && part == RowSource::Part::Valued)
+        {
+            // Only a text that the index shortened needs its value, which the row's body must be read for.
+            sql.add(", CASE WHEN length(CAST(t.value AS BLOB)) < ? THEN NULL ELSE (SELECT ",
+                    static_cast<std::int64_t>(kMaxIndexedLength));
+            m_keys.front()->writeCall(sql, *m_keys.front());
+            sql.add(" FROM ").add(layer.schema()).add(".objects o WHERE o.id = t.id) END");
+        }
+        else if (m_walksTexts)
+            sql.add(", NULL");
+        m_source.write(sql, layer, part);
     }
 
     void writeCount(Sql& sql, std::span<const Branch> merged) const
@@ -187,6 +222,8 @@ private:
     Paths m_keys;
     bool m_carriesBodies;
     RowSource m_source;
+    bool m_walks = false;
+    bool m_walksTexts = false;
 };
 
 void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branches)
@@ -202,9 +239,18 @@ void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branch
         sql.add(position(kName)).add(direction).add(", ").add(position(kId)).add(direction);
         return;
     }
+    const auto textColumn = branches.front().textColumn();
     for (size_t i = 0; i < query.directions.size(); ++i)
+    {
         sql.add(position(kKeys + i)).add(descends(i) ? " DESC, " : ", ");
-    sql.add(position(kName)).add(", ").add(position(kSelection)).add(", ").add(position(kId));
+        if (i == 0 && textColumn)
+            sql.add(position(*textColumn)).add(descends(i) ? " DESC, " : ", ");
+    }
+    // One selection leaves its number out, so that an index can give the whole order.
+    sql.add(position(kName)).add(", ");
+    if (branches.size() > 1)
+        sql.add(position(kSelection)).add(", ");
+    sql.add(position(kId));
 }
 
 /// Finds and tests the row in one statement, which reads only a row of the table. The object must not be drafted.
@@ -246,7 +292,8 @@ CQueryResult select(const View& view, const CQuery& query)
     {
         if (selection.sortPaths.size() != query.directions.size())
             fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
-        branches.emplace_back(view, selection, branches.size(), isWhole);
+        branches.emplace_back(view, selection, branches.size(), isWhole,
+                              query.limit.has_value() && query.selections.size() == 1);
         if (query.merged && !branches.back().mergesWith(branches.front()))
             fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
     }

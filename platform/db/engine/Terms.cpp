@@ -5,13 +5,6 @@
 namespace novix::engine
 {
 
-namespace
-{
-
-constexpr size_t kMaxIndexedLength = 128;
-
-} // namespace
-
 std::vector<Term> termsOf(const CObj& object)
 {
     std::vector<Term> terms;

@@ -21,7 +21,8 @@ inline constexpr PathKey kWeakLinks = 1;
 /// The terms of an object, sorted and each once; none for a null object.
 std::vector<Term> termsOf(const CObj& object);
 
-/// The index holds only the beginning of a long text.
+/// The index holds only the beginning of a long text, this many bytes.
+inline constexpr size_t kMaxIndexedLength = 128;
 Key indexedPartOf(Key value);
 bool isIndexedWhole(const Key& value);
 

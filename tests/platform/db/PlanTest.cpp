@@ -192,6 +192,17 @@ TEST_F(Plans, UseAnIndexWithAndWithoutADraft)
     ASSERT_EQ(ann.save(), vxS_OK);
     checkLookups(ann);
 
+    // A page in the order of a field walks that field's index.
+    for (const auto* path : {"rank", "site", "location\\room"})
+        for (const auto direction : {ESortDirection::Ascending, ESortDirection::Descending})
+        {
+            const CQuery page{
+                {{.table = "hosts", .condition = "NOT active = 'false'", .sortPaths = {path}}}, {direction}, 10, 10};
+            const Work work = workOf([&] { EXPECT_EQ(namesOf(ann.transaction.Query(page)).size(), 10U); });
+            EXPECT_THAT(work.plans, AllOf(HasSubstr("SEARCH t"), Not(HasSubstr("SCAN")))) << path;
+            EXPECT_LT(work.steps, kFewSteps) << path;
+        }
+
     restart();
     EXPECT_LT(stepsOf([&] { server->Open(""); }), 1000);
 }

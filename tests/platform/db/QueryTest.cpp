@@ -249,6 +249,22 @@ TEST_P(Queries, SortPageGroupAndUnite)
     for (const auto& [direction, order] : {std::pair{kUp, "Dacb"}, {kDown, "bacD"}})
         for (std::uint32_t offset = 0; offset < 4; ++offset)
             EXPECT_EQ(rows({{hostsBy({"site"})}, {direction}, 1, offset}), std::string(1, order[offset]));
+    // A page in the order of a field with one value is walked from the index, and holds what the whole order holds.
+    for (const auto* path : {"rank", "size", "site", "comments", "active", "parent", "location\\room", "@parent\\name"})
+        for (const auto* condition : {"", "NOT rank = 9", "NOT rank > 9 OR name = 'D'"})
+            for (const auto direction : {kUp, kDown})
+            {
+                CSelection selection{.table = "hosts", .condition = condition, .sortPaths = {path, "rank"}};
+                for (const size_t keys : {2, 1})
+                {
+                    selection.sortPaths.resize(keys);
+                    const std::string all = rows({{selection}, {keys, direction}});
+                    for (std::uint32_t offset = 0; offset < 5; ++offset)
+                        EXPECT_EQ(rows({{selection}, {keys, direction}, 2, offset}),
+                                  all.substr(std::min<size_t>(offset, all.size()), 2))
+                            << path << " " << condition << " " << keys << " " << offset;
+                }
+            }
     EXPECT_EQ(rows({{hostsBy({"name"})}, {kDown}, 2, 1}), "ba");
     EXPECT_EQ(rows({{hostsBy({"name"})}, {kUp}, {}, 2}), "bc");
     EXPECT_EQ(rows({{{"hosts"}}, {}, 0}), "");
