@@ -88,7 +88,8 @@ std::optional<Spans> Criterion::spans(bool isShortened, bool negated) const
 {
     if (m_pattern)
     {
-        if (negated || m_kinds != (1U << kText))
+        // A pattern that begins with its wildcard holds for texts all over the index.
+        if (negated || m_kinds != (1U << kText) || m_pattern->prefix().empty())
             return std::nullopt;
         return Spans{
             prefixedBy(isShortened ? std::get<std::string>(indexedPartOf(m_pattern->prefix())) : m_pattern->prefix())};

@@ -12,6 +12,9 @@ namespace
 // Beyond these, the statement would near SQLite's limits, and reading the whole table costs little more.
 constexpr size_t kMaxLookups = 100;
 constexpr size_t kMaxLookupValues = 10000;
+// Runs of the index that hold this share of a table or more are not read: reading the whole table in name order costs
+// 0.5 µs a row, looking the rows of a run up 0.8 µs, and a page in name order can stop early.
+constexpr std::int64_t kWideRun = 4;
 
 template <class Lookups>
 size_t countValues(const Lookups& lookups)
@@ -33,6 +36,8 @@ RowSource::RowSource(const View& view, std::string_view table, Filter filter, bo
     : m_view(view), m_table(tableKey(table)), m_filter(std::move(filter)), m_lookups(lookupsFor(m_filter)),
       m_readsObjects(readsObjects)
 {
+    if (m_lookups && !isNarrow(*m_lookups))
+        m_lookups.reset();
     if (m_lookups && m_lookups->size() == 1)
     {
         const Lookup& lookup = m_lookups->front();
@@ -285,6 +290,17 @@ std::optional<std::vector<Key>> RowSource::targetsOf(const Comparison& compariso
         }
     }
     return uids;
+}
+
+bool RowSource::isNarrow(const Lookups& lookups) const
+{
+    if (std::ranges::all_of(lookups, [](const Lookup& lookup) { return lookup.spans.empty(); }))
+        return true;
+    // A run may hold most of the table, which costs less to read in name order, and that stops at the end of a page.
+    const std::int64_t objects =
+        m_view.saved().counted(m_table) + (m_view.draft() ? std::ssize(m_view.draft()->ids()) : 0);
+    const std::int64_t limit = std::max<std::int64_t>(objects / kWideRun, 1);
+    return countRows(lookups, limit) < limit;
 }
 
 RowSource::Lookups RowSource::narrowest(std::vector<Lookups> candidates) const

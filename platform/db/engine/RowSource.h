@@ -60,6 +60,7 @@ private:
     std::optional<Lookup> lookupFor(const Comparison& comparison) const;
     std::optional<Lookups> rangeOf(const std::vector<Filter>& conjunction) const;
     std::optional<std::vector<Key>> targetsOf(const Comparison& comparison) const;
+    bool isNarrow(const Lookups& lookups) const;
     Lookups narrowest(std::vector<Lookups> candidates) const;
     std::int64_t countRows(const Lookups& lookups, std::int64_t limit) const;
     std::int64_t countInSpan(const Lookup& lookup, const Span& span, const Layer& layer, std::int64_t limit) const;
