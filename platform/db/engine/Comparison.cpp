@@ -88,11 +88,17 @@ std::optional<Spans> Criterion::spans(bool isShortened, bool negated) const
 {
     if (m_pattern)
     {
-        // A pattern that begins with its wildcard holds for texts all over the index.
-        if (negated || m_kinds != (1U << kText) || m_pattern->prefix().empty())
+        // A pattern tests the text of a number, which the index does not keep in the order of texts: it reads every
+        // number, which only pays where the field holds texts as well. One that begins with its wildcard holds for
+        // texts all over the index.
+        if (negated || !m_kinds[kText] || m_pattern->prefix().empty())
             return std::nullopt;
-        return Spans{
-            prefixedBy(isShortened ? std::get<std::string>(indexedPartOf(m_pattern->prefix())) : m_pattern->prefix())};
+        const auto& prefix = m_pattern->prefix();
+        Spans spans{prefixedBy(isShortened ? std::get<std::string>(indexedPartOf(prefix)) : prefix)};
+        for (const auto kind : {kNumber, kBool})
+            if (m_kinds[kind])
+                std::ranges::copy(spansOf(kind), std::back_inserter(spans));
+        return spans;
     }
     if (isEquality())
         return std::nullopt;

@@ -25,8 +25,8 @@ public:
     std::vector<Key> keys() const;
 
     /// The runs of keys that hold every value that meets it, or with `negated` that fails it; nothing for an equality,
-    /// or where keys do not keep the order in which it tests values (a pattern tests the text of a number). With
-    /// `isShortened`, the keys are those of the index, which keeps only the beginning of a long text.
+    /// or where no run but all of them would: a pattern on numbers alone tests their texts, which keys do not order.
+    /// With `isShortened`, the keys are those of the index, which keeps only the beginning of a long text.
     std::optional<Spans> spans(bool isShortened, bool negated = false) const;
 
 private:

@@ -44,13 +44,9 @@ public:
           m_keys(pathsOf(selection.sortPaths, selection.counted)), m_carriesBodies(carriesBodies && !isCount()),
           m_source(view, selection, readsObjects())
     {
-        if (!readsFirstRows || !isPlain() || m_keys.empty() || !m_keys.front() || isName(m_keys.front()))
-            return;
-        // The index keeps only the beginning of a long text, so texts that begin alike are sorted by their values.
-        const Path& key = *m_keys.front();
-        const bool hasTexts = key.kinds()[kText];
-        m_walks = m_source.walk(key, m_carriesBodies || m_keys.size() > 1);
-        m_walksTexts = m_walks && hasTexts;
+        if (readsFirstRows && isPlain() && !m_keys.empty() && m_keys.front() && !isName(m_keys.front()))
+            m_walksTexts =
+                m_source.walk(*m_keys.front(), m_carriesBodies || m_keys.size() > 1) && m_keys.front()->kinds()[kText];
     }
 
     /// The column that orders the rows of a walk that begin with the same text.
@@ -144,7 +140,7 @@ private:
             if (i == 0 && part != RowSource::Part::All)
                 sql.add(part == RowSource::Part::Valued ? "t.value" : "NULL");
             else if (isName(paths[i]))
-                sql.add(m_source.alias()).add(".name");
+                sql.add(m_source.alias(part)).add(".name");
             else if (paths[i])
                 paths[i]->writeCall(sql, *paths[i]);
             else
@@ -222,7 +218,8 @@ private:
     Paths m_keys;
     bool m_carriesBodies;
     RowSource m_source;
-    bool m_walks = false;
+    /// Whether the source walks an index that has texts, which it may have shortened: those that begin alike are
+    /// ordered by their values.
     bool m_walksTexts = false;
 };
 

@@ -63,6 +63,11 @@ Names namesOf(CQueryResult result)
     return names;
 }
 
+std::string nameOfPlacement(const testing::TestParamInfo<Placement>& test)
+{
+    return Names{"Saved", "Drafted", "Mixed"}[test.index];
+}
+
 vxStatus failureOf(const std::function<void()>& work)
 {
     try

@@ -70,6 +70,16 @@ private:
     Names m_heard;
 };
 
+/// Where a test puts its objects: saved, in a draft, or in a draft over saved ones.
+enum class Placement
+{
+    Saved,
+    Drafted,
+    Mixed
+};
+
+std::string nameOfPlacement(const testing::TestParamInfo<Placement>& test);
+
 class DatabaseTest : public testing::Test
 {
 protected:

@@ -24,13 +24,6 @@ struct Host
     std::optional<std::string> parent;
 };
 
-enum class Placement
-{
-    Saved,
-    Drafted,
-    Mixed
-};
-
 /// Hosts h0 to h39 (some named H), of which h4 and later have a parent; some lack each field.
 std::map<std::string, Host> firstHosts()
 {
@@ -172,11 +165,6 @@ protected:
 private:
     sqlite3* m_oracle = nullptr;
 };
-
-std::string nameOfPlacement(const testing::TestParamInfo<Placement>& test)
-{
-    return Names{"Saved", "Drafted", "Mixed"}[test.index];
-}
 
 } // namespace
 

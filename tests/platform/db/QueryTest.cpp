@@ -13,13 +13,6 @@ constexpr auto kTable = EConditionForm::TableQuery;
 constexpr auto kPost = EConditionForm::PostProcessing;
 const std::string kLongText(300, 'x');
 
-enum class Placement
-{
-    Saved,
-    Drafted,
-    Mixed
-};
-
 class Queries : public DatabaseTest, public testing::WithParamInterface<Placement>
 {
 protected:
@@ -107,11 +100,6 @@ std::string inSecondForm(std::string text)
         for (size_t at; (at = text.find(first)) != text.npos;)
             text.replace(at, first.size(), second);
     return text;
-}
-
-std::string nameOfPlacement(const testing::TestParamInfo<Placement>& test)
-{
-    return Names{"Saved", "Drafted", "Mixed"}[test.index];
 }
 
 } // namespace
@@ -338,4 +326,23 @@ TEST_P(Queries, RefuseWhatTheyCannotAnswer)
     EXPECT_EQ(select(repeat("rank = 1 OR ", 900) + "active", kTable), "a");
     EXPECT_EQ(select(repeat("NOT (active AND ", 24) + "active" + repeat(")", 24), kTable), "Dabc");
     EXPECT_EQ(select("rank IN {" + repeat("'1',", 12000) + "'9'}", kTable), "b");
+}
+
+TEST_F(DatabaseTest, MatchPatternsOnAFieldOfTextsInOneClassAndNumbersInAnother)
+{
+    classes[0].fields.push_back({"code"});
+    classes[1].fields.push_back({"code", EFieldValueType::Int32});
+    restart();
+    Client client(*server, "ann");
+    client.put("host", "a", {{"code", "1a"s}});
+    client.put("host", "b", {{"code", "b1"s}});
+    client.put("gateway", "c", {{"code", 12}});
+    client.put("gateway", "d", {{"code", 21}});
+    client.save();
+    client.put("host", "e", {{"code", "10"s}});
+    client.put("gateway", "f", {{"code", 1}});
+    for (const auto& [condition, names] : {std::pair{"code = '1%'", Names{"a", "c", "e", "f"}},
+                                           {"code = '2%' | code = 'b%'", Names{"b", "d"}},
+                                           {"code = '1%' & name > 'b' & NOT name > 'e'", Names{"c", "e"}}})
+        EXPECT_EQ(client.select(condition, "hosts", kPost), names) << condition;
 }
