@@ -74,6 +74,8 @@ private:
     std::optional<Lookups> m_lookups;
     /// Set when the lookups come down to one value of one field.
     std::optional<Term> m_singleTerm;
+    /// Set when they come down to one run of names.
+    std::optional<Span> m_nameSpan;
     /// The comparison that the lookup alone settles.
     const Comparison* m_settled = nullptr;
     bool m_readsObjects;
