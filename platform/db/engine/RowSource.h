@@ -10,9 +10,15 @@ namespace novix::engine
 class RowSource
 {
 public:
-    /// `readsObjects` says whether the caller's columns will use the row `o`.
-    RowSource(const View& view, const CSelection& selection, bool readsObjects);
-    RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects);
+    /// `readsObjects` says whether the caller's columns will use the row `o`. `pageEnd` is where the page ends of a
+    /// query that reads only its first rows, in an order that reading the table or a walk gives.
+    RowSource(const View& view, const CSelection& selection, bool readsObjects,
+              std::optional<std::int64_t> pageEnd = {});
+    RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects,
+              std::optional<std::int64_t> pageEnd = {});
+
+    /// Whether walk() could walk the key's index.
+    static bool canWalk(const Path& key);
 
     /// A walk reads the rows of a layer in two parts: those with a value of the key, from the index in the order of
     /// the values, and those without, which come first in that order.
@@ -81,6 +87,7 @@ private:
     bool m_readsObjects;
     /// The key of the walk.
     const Path* m_walk = nullptr;
+    std::optional<std::int64_t> m_pageEnd;
 };
 
 } // namespace novix::engine

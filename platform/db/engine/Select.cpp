@@ -38,13 +38,14 @@ std::string numbered(const char* prefix, size_t number)
 class Branch
 {
 public:
-    /// `readsFirstRows` says whether the query reads only the first rows in the order of this branch alone.
-    Branch(const View& view, const CSelection& selection, size_t number, bool carriesBodies, bool readsFirstRows)
+    /// `pageEnd` is where the page ends when the query reads only the first rows in the order of this branch alone.
+    Branch(const View& view, const CSelection& selection, size_t number, bool carriesBodies,
+           std::optional<std::int64_t> pageEnd)
         : m_view(view), m_selection(selection), m_number(number), m_groups(pathsOf(selection.groupPaths, false)),
           m_keys(pathsOf(selection.sortPaths, selection.counted)), m_carriesBodies(carriesBodies && !isCount()),
-          m_source(view, selection, readsObjects())
+          m_source(view, selection, readsObjects(), readsInOrder() ? pageEnd : std::nullopt)
     {
-        if (readsFirstRows && isPlain() && !m_keys.empty() && m_keys.front() && !isName(m_keys.front()))
+        if (pageEnd && isPlain() && !m_keys.empty() && m_keys.front() && !isName(m_keys.front()))
             m_walksTexts =
                 m_source.walk(*m_keys.front(), m_carriesBodies || m_keys.size() > 1) && m_keys.front()->kinds()[kText];
     }
@@ -114,6 +115,13 @@ private:
             else
                 paths.emplace_back(Path::get(m_view, m_selection.table, text));
         return paths;
+    }
+
+    /// Whether reading the table, or a walk of an index, gives the rows in order as it reads.
+    bool readsInOrder() const
+    {
+        return isPlain() &&
+               (m_keys.empty() || isName(m_keys.front()) || (m_keys.front() && RowSource::canWalk(*m_keys.front())));
     }
 
     bool readsObjects() const
@@ -289,8 +297,9 @@ CQueryResult select(const View& view, const CQuery& query)
     {
         if (selection.sortPaths.size() != query.directions.size())
             fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
+        const bool readsFirstRows = query.limit && query.selections.size() == 1;
         branches.emplace_back(view, selection, branches.size(), isWhole,
-                              query.limit.has_value() && query.selections.size() == 1);
+                              readsFirstRows ? std::optional(std::int64_t{*query.limit} + query.offset) : std::nullopt);
         if (query.merged && !branches.back().mergesWith(branches.front()))
             fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
     }

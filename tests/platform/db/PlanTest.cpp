@@ -192,6 +192,13 @@ TEST_F(Plans, UseAnIndexWithAndWithoutADraft)
     ASSERT_EQ(ann.save(), vxS_OK);
     checkLookups(ann);
 
+    // A page of a condition that most hosts meet reads the table in name order rather than the run of its index.
+    const Work wide = workOf([&] {
+        EXPECT_EQ(namesOf(ann.transaction.Query({{{"hosts", "rank > 5"}}, {}, 10, 10})).size(), 10U);
+    });
+    // The run is counted only as far as the square root of the page's end times the hosts: fewer steps than hosts.
+    EXPECT_LT(wide.steps, kHosts);
+
     // A page in the order of a field walks that field's index.
     for (const auto* path : {"rank", "site", "location\\room"})
         for (const auto direction : {ESortDirection::Ascending, ESortDirection::Descending})
