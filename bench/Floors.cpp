@@ -33,7 +33,8 @@ sqlite3* createHostsTable(const std::string& path)
         CREATE INDEX hosts_by_site ON hosts (site, name);
         CREATE INDEX hosts_by_comments ON hosts (comments);
         CREATE INDEX hosts_by_rank ON hosts (rank);
-        CREATE INDEX hosts_by_parent ON hosts (parent);)",
+        CREATE INDEX hosts_by_parent ON hosts (parent);
+        CREATE TABLE host_tags (tag TEXT, name TEXT, PRIMARY KEY (tag, name)) WITHOUT ROWID;)",
                                     nullptr, nullptr, nullptr);
     require(status == SQLITE_OK, sqlite3_errmsg(database));
     return database;
@@ -70,6 +71,7 @@ Seconds measureEcho(int iterations)
 PlainTable::PlainTable()
     : m_database(createHostsTable(m_folder / "plain.sqlite"), sqlite3_close),
       m_insert(prepare("INSERT INTO hosts VALUES (?, ?, ?, ?, ?, ?, ?)")),
+      m_insertTag(prepare("INSERT INTO host_tags VALUES (?, ?)")),
       m_site(prepare("SELECT uid, name, address, rank FROM hosts WHERE site = ? ORDER BY name")),
       m_count(prepare("SELECT count(*) FROM hosts WHERE site = ?")),
       m_page(prepare("SELECT uid, name, address FROM hosts ORDER BY name LIMIT 20 OFFSET ?")),
@@ -86,6 +88,8 @@ void PlainTable::load(const Hosts& hosts)
             const Host& host = hosts.all()[i];
             run(m_insert,
                 {host.uid, host.name, host.address, host.site, host.comments, std::to_string(host.rank), host.parent});
+            for (const auto& tag : host.tags)
+                run(m_insertTag, {tag, host.name});
         }
         execute("COMMIT");
     }

@@ -12,8 +12,8 @@ struct sqlite3_stmt;
 /// The round trip of a 300-byte line to another process over a Unix socket.
 Seconds measureEcho(int iterations);
 
-/// The daemon's work, done in-process on an ordinary SQLite table with the same durability and cache, and an index on
-/// each column.
+/// The daemon's work, done in-process on an ordinary SQLite table with the same durability and cache, an index on
+/// each column, and the tags in a table of their own, in the order of the daemon's terms: by value, and then by name.
 class PlainTable
 {
 public:
@@ -35,5 +35,5 @@ private:
 
     TempFolder m_folder;
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> m_database;
-    Statement m_insert, m_site, m_count, m_page, m_update;
+    Statement m_insert, m_insertTag, m_site, m_count, m_page, m_update;
 };

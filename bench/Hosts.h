@@ -12,6 +12,8 @@ struct Host
     int rank;
     /// The UID of the host that this one refers to; empty for none.
     std::string parent;
+    /// The items of the host's one container field.
+    std::vector<std::string> tags;
 };
 
 /// The data that both the daemon and the plain table are given.
@@ -33,10 +35,14 @@ public:
         m_parents = std::max<size_t>(count / kPerParent, 1);
         for (size_t i = 0; i < count; ++i)
             m_hosts.push_back(
-                {vxCreateUid(), "host" + std::to_string(i),
+                {vxCreateUid(),
+                 "host" + std::to_string(i),
                  "10." + std::to_string(i >> 16) + "." + std::to_string(i >> 8 & 255) + "." + std::to_string(i & 255),
-                 "site" + std::to_string(i % sites), "c" + std::to_string(i % kComments), static_cast<int>(i % kRanks),
-                 i < m_parents ? std::string() : m_hosts[i % m_parents].uid});
+                 "site" + std::to_string(i % sites),
+                 "c" + std::to_string(i % kComments),
+                 static_cast<int>(i % kRanks),
+                 i < m_parents ? std::string() : m_hosts[i % m_parents].uid,
+                 {"web", "blue"}});
     }
 
     const std::vector<Host>& all() const { return m_hosts; }

@@ -387,12 +387,23 @@ private:
         row.limitUnit = kPeerUnit;
         row.print();
 
-        const double grown = m_large.liveQueryMiB();
-        Row live{vxFormat("a live query over all %u hosts adds", m_scale.hosts), shownMiB(grown)};
-        live.judged = grown;
-        live.limit = 100;
-        live.limitUnit = "MiB";
-        live.print();
+        const auto printAdded = [](const std::string& work, double added, double limit) {
+            Row live{work, shownMiB(added)};
+            live.judged = added;
+            live.limit = limit;
+            live.limitUnit = "MiB";
+            live.print();
+        };
+        constexpr std::pair<const char*, const char*> kLiveQueries[] = {
+            {"four fields", "SELECT name, address, site, rank FROM hosts"},
+            {"every field", "SELECT * AS host FROM hosts"}};
+        for (const auto& [fields, text] : kLiveQueries)
+        {
+            const Workload::LiveMemory added = m_large.liveQuery(text);
+            const std::string work = vxFormat("a live query of %s over all %u hosts adds", fields, m_scale.hosts);
+            printAdded(work, added.heldMiB, 100);
+            printAdded(work + " at its peak", added.peakMiB, 150);
+        }
     }
 
     void watchers()

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -61,6 +63,25 @@ double pssMiB(pid_t process)
     constexpr std::string_view kField = "\nPss:";
     const std::string rollup = vxFileRead(vxFormat("/proc/%d/smaps_rollup", process));
     return std::stod(rollup.substr(rollup.find(kField) + kField.size())) / 1024;
+}
+
+double residentMiB(pid_t process, std::string_view field)
+{
+    const std::string status = vxFileRead(vxFormat("/proc/%d/status", process));
+    const size_t line = status.find("\n" + std::string(field) + ":");
+    if (line == status.npos)
+        throw std::runtime_error(vxFormat("the status of process %d has no %s", process, field));
+    return std::stod(status.substr(line + field.size() + 2)) / 1024;
+}
+
+void restartPeak(pid_t process)
+{
+    // "5" resets the peak of the resident set, and leaves the pages' other marks alone.
+    std::ofstream refs(vxFormat("/proc/%d/clear_refs", process));
+    refs << "5";
+    refs.close();
+    if (refs.fail())
+        throw std::runtime_error(vxFormat("cannot restart the peak of process %d's memory", process));
 }
 
 void settle()

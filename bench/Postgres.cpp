@@ -324,10 +324,10 @@ void awaitNotification(PGconn* connection)
 }
 
 // The table, and the indexes that the load either keeps or adds after it: one on each column, as the daemon keeps a
-// term for each field, and a foreign key, since the daemon keeps a host from being deleted while another refers to it.
-// The bench's work reads every column that the daemon's replies carry.
+// term for each field and for each item of the tags, and a foreign key, since the daemon keeps a host from being
+// deleted while another refers to it. The bench's work reads every column that the daemon's replies carry.
 constexpr char kTable[] = "CREATE TABLE hosts (uid text NOT NULL, name text NOT NULL, address text, site text, "
-                          "comments text, rank integer, parent text)";
+                          "comments text, rank integer, parent text, tags text[] NOT NULL)";
 constexpr char kIndexes[] = R"(
     ALTER TABLE hosts ADD PRIMARY KEY (uid);
     ALTER TABLE hosts ADD FOREIGN KEY (parent) REFERENCES hosts (uid);
@@ -336,8 +336,9 @@ constexpr char kIndexes[] = R"(
     CREATE INDEX hosts_by_site ON hosts (site);
     CREATE INDEX hosts_by_comments ON hosts (comments);
     CREATE INDEX hosts_by_rank ON hosts (rank);
-    CREATE INDEX hosts_by_parent ON hosts (parent);)";
-constexpr char kGetObject[] = "SELECT uid, name, address, site, comments, rank, parent FROM hosts WHERE uid = $1";
+    CREATE INDEX hosts_by_parent ON hosts (parent);
+    CREATE INDEX hosts_by_tags ON hosts USING gin (tags);)";
+constexpr char kGetObject[] = "SELECT uid, name, address, site, comments, rank, parent, tags FROM hosts WHERE uid = $1";
 
 constexpr struct
 {
@@ -489,8 +490,12 @@ private:
             for (const size_t end = std::min(i + Hosts::kPerRequest, hosts.size()); i < end; ++i)
             {
                 const Host& host = hosts.all()[i];
-                rows += vxFormat("%s\t%s\t%s\t%s\t%s\t%d\t%s\n", host.uid, host.name, host.address, host.site,
-                                 host.comments, host.rank, host.parent.empty() ? "\\N" : host.parent);
+                // The tags hold neither commas, braces, quotes nor spaces, so the array needs no quoting.
+                std::string tags;
+                for (const auto& tag : host.tags)
+                    tags += (tags.empty() ? "" : ",") + tag;
+                rows += vxFormat("%s\t%s\t%s\t%s\t%s\t%d\t%s\t{%s}\n", host.uid, host.name, host.address, host.site,
+                                 host.comments, host.rank, host.parent.empty() ? "\\N" : host.parent, tags);
             }
             copy(rows);
         }

@@ -43,7 +43,8 @@ Json objectOf(const Host& host)
                          {"site", host.site},
                          {"comments", host.comments},
                          {"rank", host.rank},
-                         {"parent", host.parent.empty() ? Json() : Json(host.parent)}});
+                         {"parent", host.parent.empty() ? Json() : Json(host.parent)},
+                         {"tags", Json(host.tags)}});
 }
 
 Json getBody(const Host& host)
@@ -125,15 +126,16 @@ double Workload::memoryMiB() const
     return pssMiB(m_daemon.pid());
 }
 
-double Workload::liveQueryMiB()
+Workload::LiveMemory Workload::liveQuery(const std::string& text)
 {
     settle();
     const double before = memoryMiB();
+    const double residentBefore = residentMiB(m_daemon.pid(), "VmRSS");
+    restartPeak(m_daemon.pid());
     Client watcher(m_daemon);
-    watcher.must("query",
-                 Json::object({{"query_string", "SELECT name, address, site, rank FROM hosts"}, {"live_query", 1}}));
+    watcher.must("query", Json::object({{"query_string", text}, {"live_query", 1}}));
     settle();
-    const double added = memoryMiB() - before;
+    const LiveMemory added{memoryMiB() - before, residentMiB(m_daemon.pid(), "VmHWM") - residentBefore};
     watcher.close();
     return added;
 }

@@ -19,8 +19,15 @@ public:
 
     Seconds load();
     double memoryMiB() const;
-    /// How much a live query over every host adds to the daemon's memory while it stays open.
-    double liveQueryMiB();
+    /// What a live query adds to the daemon's memory, against what it held before.
+    struct LiveMemory
+    {
+        /// Its proportional share, while the query stays open and the daemon idles after its reply.
+        double heldMiB;
+        /// In RAM at the most, from the request until then.
+        double peakMiB;
+    };
+    LiveMemory liveQuery(const std::string& text);
 
     Seconds getObject(int iterations);
     Seconds readSite(int iterations);
