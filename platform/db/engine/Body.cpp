@@ -154,6 +154,11 @@ CObj readBody(std::string_view body, const COMISchemaClassMgr& classes, const Re
     return reader.readObject(definition, body, 0);
 }
 
+const CClassDefinition& classOfBody(std::string_view body, const COMISchemaClassMgr& classes)
+{
+    return BodyReader{classes, {}}.takeClass(body);
+}
+
 CFieldValue readField(std::string_view body, std::string_view name, const COMISchemaClassMgr& classes,
                       const ReferenceFilter& isAbsent)
 {

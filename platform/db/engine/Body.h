@@ -23,6 +23,9 @@ std::string writeBody(const CObj& object);
 /// The object, without its UID and name. Throws NOVI_E_STORAGE for a damaged body or an unknown class.
 CObj readBody(std::string_view body, const COMISchemaClassMgr& classes, const ReferenceFilter& isAbsent);
 
+/// The class that the body names, read without its fields. Throws NOVI_E_STORAGE as readBody() does.
+const CClassDefinition& classOfBody(std::string_view body, const COMISchemaClassMgr& classes);
+
 /// One field of that object; the others are skipped.
 CFieldValue readField(std::string_view body, std::string_view name, const COMISchemaClassMgr& classes,
                       const ReferenceFilter& isAbsent);

@@ -88,6 +88,7 @@ struct Layer::Statements
     std::string load = in("SELECT uid, name, body FROM $.objects WHERE id = ?");
     std::string find = in("SELECT uid, name, body, id, owner, tbl FROM $.objects WHERE uid = ?");
     std::string has = in("SELECT 1 FROM $.objects WHERE uid = ?");
+    std::string bodyOf = in("SELECT body FROM $.objects WHERE uid = ?");
     std::string idOf = in("SELECT id FROM $.objects WHERE owner = ? AND tbl = ? AND name = ?");
     std::string lastId = in("SELECT max(id) FROM $.objects");
     std::string all = in("SELECT uid, name, body, id, tbl FROM $.objects ORDER BY id");
@@ -177,6 +178,23 @@ bool Layer::has(std::string_view uid) const
     if (!has)
         m_filters.countMiss();
     return has;
+}
+
+const CClassDefinition* Layer::classOf(std::string_view uid) const
+{
+    // The row that the caller looked up last stays the recent one: an update looks for its own UID again after it
+    // has checked its references.
+    if (m_recent.knows(uid, m_connection))
+        return m_recent.isFound() ? &classOfBody(m_recent.body(), m_classes) : nullptr;
+    if (!mayHaveUid(uid))
+        return nullptr;
+    auto row = m_connection.query(m_sql->bodyOf, uid);
+    if (!row.step())
+    {
+        m_filters.countMiss();
+        return nullptr;
+    }
+    return &classOfBody(row.bytes(0), m_classes);
 }
 
 std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) const

@@ -65,6 +65,8 @@ public:
     CObj load(Id id, const ReferenceFilter& isAbsent = {}) const;
     std::optional<Row> find(std::string_view uid, const ReferenceFilter& isAbsent = {}) const;
     bool has(std::string_view uid) const;
+    /// The class of the object of that UID, or null for none: only the start of its body is read.
+    const CClassDefinition* classOf(std::string_view uid) const;
     std::optional<Id> idOf(std::string_view table, std::string_view name) const;
     Id lastId() const;
 

@@ -31,6 +31,7 @@ public:
 
     bool isFound() const { return m_isFound; }
     Id id() const { return m_id; }
+    std::string_view body() const { return m_body; }
     CObj read(const COMISchemaClassMgr& classes, const ReferenceFilter& isAbsent) const
     {
         return readObject(m_uid, m_name, m_body, classes, isAbsent);

@@ -49,6 +49,14 @@ bool View::has(std::string_view uid) const
     return entry ? !entry->isDeleted : m_saved.has(uid);
 }
 
+const CClassDefinition* View::classOf(std::string_view uid) const
+{
+    const auto* entry = m_draft ? m_draft->find(uid) : nullptr;
+    if (!entry)
+        return m_saved.classOf(uid);
+    return entry->isDeleted ? nullptr : &classOfBody(m_draft->stored(entry->id)->body, classes());
+}
+
 const Layer& View::layerOf(Id id) const
 {
     return isDrafted(id) ? m_draft->mirror() : m_saved;

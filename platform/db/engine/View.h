@@ -30,6 +30,8 @@ public:
 
     /// Whether the view has an object of that UID.
     bool has(std::string_view uid) const;
+    /// The class of the view's object of that UID, or null for none, without reading its fields.
+    const CClassDefinition* classOf(std::string_view uid) const;
 
     /// The SQL tables that hold the view's row of that number, brought up to date.
     const Layer& layerOf(Id id) const;

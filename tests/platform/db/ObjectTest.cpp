@@ -77,6 +77,8 @@ TEST_F(Objects, AreThePrivateCopiesOfWhoeverHoldsThem)
 
 TEST_F(Objects, ThatBreakARuleAreRefusedByNameAndNotStored)
 {
+    ann.put("group", "kept");
+    ASSERT_EQ(ann.save(), vxS_OK);
     ann.put("gateway", "gate");
     ann.put("host", "web");
     ann.put("group", "all", {{"exit", refTo("gate")}});
@@ -136,6 +138,10 @@ TEST_F(Objects, ThatBreakARuleAreRefusedByNameAndNotStored)
              ann.put("host", "new", {{"parent", refTo("all")}});
          },
          NOVI_E_BROKEN_REFERENCE, "parent"},
+        {[&] {
+             ann.put("host", "new", {{"parent", refTo("kept")}});
+         },
+         NOVI_E_BROKEN_REFERENCE, "'kept' " + uidOf("kept") + " is a group"},
         {[&] { ann.put("host", "gate"); }, NOVI_E_BROKEN_REFERENCE, "exit"},
         {[&] { ann.transaction.updateObject(CObj::NewRow()); }, NOVI_E_INVALID, "class"},
     };
