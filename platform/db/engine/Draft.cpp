@@ -234,7 +234,7 @@ void Draft::replace(Id id, const StoredSP& held, const StoredSP& next)
         return;
     for (const auto& term : held->terms)
     {
-        auto row = m_index.extract(Indexed{&term, &held->name, id});
+        auto row = m_index.extract(IndexRow{&term, &held->name, id});
         if (!keepsName || !row)
             continue;
         const auto same = std::ranges::lower_bound(next->terms, term);
@@ -273,7 +273,7 @@ std::string Draft::inconsistency() const
         if (!m_isIndexed)
             continue;
         for (const auto& term : object->terms)
-            if (const auto row = m_index.find(Indexed{&term, &object->name, id});
+            if (const auto row = m_index.find(IndexRow{&term, &object->name, id});
                 row == m_index.end() || row->term != &term || row->name != &object->name)
                 return vxFormat("the index does not lead to a term of %s", object->uid);
     }

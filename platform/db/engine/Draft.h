@@ -78,28 +78,18 @@ public:
 private:
     using StoredSP = std::shared_ptr<const Stored>;
 
-    /// One row of the index, in the order of the file's: term, name, row.
-    struct Indexed
-    {
-        const Term* term;
-        const std::string* name;
-        Id id;
-    };
-
+    /// The index's order, in which a term alone finds its rows.
     struct IndexOrder
     {
         using is_transparent = void;
 
-        bool operator()(const Indexed& left, const Indexed& right) const
-        {
-            return std::tie(*left.term, *left.name, left.id) < std::tie(*right.term, *right.name, right.id);
-        }
-        bool operator()(const Indexed& left, const Term& right) const { return *left.term < right; }
-        bool operator()(const Term& left, const Indexed& right) const { return left < *right.term; }
+        bool operator()(const IndexRow& left, const IndexRow& right) const { return left < right; }
+        bool operator()(const IndexRow& left, const Term& right) const { return *left.term < right; }
+        bool operator()(const Term& left, const IndexRow& right) const { return left < *right.term; }
     };
 
     using Names = std::set<std::tuple<PathKey, std::string_view, Id>>;
-    using Index = std::set<Indexed, IndexOrder>;
+    using Index = std::set<IndexRow, IndexOrder>;
 
     StoredSP storedAt(Id id) const;
     const Index& index() const;

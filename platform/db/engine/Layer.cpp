@@ -4,7 +4,6 @@
 #include "db/engine/Failure.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace novix::engine
 {
@@ -297,9 +296,7 @@ void Layer::writeIndex(IndexChanges& changes)
         m_connection.execute(m_sql->removeTerm, m_owner, term->path, term->value, *name, id);
     // In the index's order, each row goes next to the one before, mostly on a page that is at hand already: a load of
     // 100,000 hosts, 1,000 a save, takes a tenth less time than with the rows in the order of their objects.
-    std::ranges::sort(changes.m_added, [](const IndexChanges::Entry& left, const IndexChanges::Entry& right) {
-        return std::tie(*left.term, *left.name, left.id) < std::tie(*right.term, *right.name, right.id);
-    });
+    std::sort(changes.m_added.begin(), changes.m_added.end());
     insertTerms(changes.m_added);
     addToCounts(changes.countsOf());
     changes = IndexChanges();
@@ -320,9 +317,9 @@ void Layer::insertObjects(std::span<const std::pair<Id, const Stored*>> rows)
     });
 }
 
-void Layer::insertTerms(std::span<const IndexChanges::Entry> entries)
+void Layer::insertTerms(std::span<const IndexRow> rows)
 {
-    m_sql->insertTerms.run(m_connection, entries, [&](Statement& statement, const IndexChanges::Entry& entry) {
+    m_sql->insertTerms.run(m_connection, rows, [&](Statement& statement, const IndexRow& entry) {
         statement.bind(m_owner, entry.term->path, entry.term->value, *entry.name, entry.id);
     });
 }

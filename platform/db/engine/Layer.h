@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <tuple>
 
 namespace novix::engine
 {
@@ -16,6 +17,20 @@ struct Row
 {
     Id id;
     CObj object;
+};
+
+/// One row of an index, in the order of the file's: term, name, row. The term and the name are those of an object
+/// that outlives it.
+struct IndexRow
+{
+    const Term* term;
+    const std::string* name;
+    Id id;
+
+    friend bool operator<(const IndexRow& left, const IndexRow& right)
+    {
+        return std::tie(*left.term, *left.name, left.id) < std::tie(*right.term, *right.name, right.id);
+    }
 };
 
 /// Changes to the index of a layer, gathered from many objects so that many rows go in one statement.
@@ -31,15 +46,8 @@ private:
     /// How many rows each path gains.
     std::map<PathKey, std::int64_t> countsOf() const;
 
-    struct Entry
-    {
-        const Term* term;
-        const std::string* name;
-        Id id;
-    };
-
-    std::vector<Entry> m_removed;
-    std::vector<Entry> m_added;
+    std::vector<IndexRow> m_removed;
+    std::vector<IndexRow> m_added;
 };
 
 /// The rows of one owner, with their index: the saved state in the file, or one session's draft in memory.
@@ -105,7 +113,7 @@ private:
 
     std::optional<Id> rowNamed(PathKey table, std::string_view name) const;
     CObj read(const Statement& row, const ReferenceFilter& isAbsent) const;
-    void insertTerms(std::span<const IndexChanges::Entry> entries);
+    void insertTerms(std::span<const IndexRow> rows);
     void addToCounts(const std::map<PathKey, std::int64_t>& changes);
 
     Connection& m_connection;

@@ -119,18 +119,14 @@ void Store::stage(Workspace& workspace, const std::string& uid, const std::optio
     // The undo has its place before the draft changes, since nothing may fail between the change and its undo.
     const auto [undo, isFirstWrite] =
         workspace.undo.try_emplace(uid, Workspace::Undo{{}, workspace.locks.contains(uid)});
-    try
-    {
-        auto replaced = workspace.draft.exchange(uid, {entry, object});
-        if (isFirstWrite)
-            undo->second.image = std::move(replaced);
-    }
-    catch (...)
-    {
+    ScopeExit dropUndo([&] {
         if (isFirstWrite)
             workspace.undo.erase(undo);
-        throw;
-    }
+    });
+    auto replaced = workspace.draft.exchange(uid, {entry, object});
+    dropUndo.dismiss();
+    if (isFirstWrite)
+        undo->second.image = std::move(replaced);
     if (current)
         workspace.locks.insert(uid);
 }
