@@ -117,8 +117,9 @@ void Store::stage(Workspace& workspace, const std::string& uid, const std::optio
     entry.isDeleted = object.IsNull();
 
     // The undo has its place before the draft changes, since nothing may fail between the change and its undo.
-    const auto [undo, isFirstWrite] =
-        workspace.undo.try_emplace(uid, Workspace::Undo{{}, workspace.locks.contains(uid)});
+    const auto placed = workspace.undo.try_emplace(uid, Workspace::Undo{{}, workspace.locks.contains(uid)});
+    const auto undo = placed.first;
+    const bool isFirstWrite = placed.second;
     ScopeExit dropUndo([&] {
         if (isFirstWrite)
             workspace.undo.erase(undo);
