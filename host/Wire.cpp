@@ -218,11 +218,17 @@ bool isPlainAscii(std::string_view text)
     return isPlain(rest);
 }
 
+// The library's writer into a string buffer, which SSE2 gives a scan of sixteen bytes at a time, lets the controls from
+// 0x1A to 0x1F through unescaped; with the level stack's allocator named, the writer is another type, which writes
+// each byte of a text that needs an escape apart. Texts that need none go through plainText().
+using ByteWriter =
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>>;
+
 /// A writer that copies a text which needs no escape as it stands, where the plain writer looks at each byte apart.
-class JsonWriter : public rapidjson::Writer<rapidjson::StringBuffer>
+class JsonWriter : public ByteWriter
 {
 public:
-    using Writer::Writer;
+    using ByteWriter::ByteWriter;
 
     /// The text must be ASCII that needs no escape.
     void plainText(std::string_view bytes)
