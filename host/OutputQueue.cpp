@@ -5,50 +5,96 @@
 
 namespace
 {
-/// Short lines share a chunk, and so a write.
+/// Lines share a chunk, and so a write. The first chunk of a queue grows by doubling until it holds this much, and the
+/// lines go on in chunks of this size: the bytes of a long reply are written once where they stay, where a chunk that
+/// grew to hold it whole copied it about twice over, and a third time to give back what doubling left unused (47 MB
+/// copied for a reply of 15 MiB).
 constexpr size_t kChunkBytes = 64 << 10;
-/// A chunk that is written serves as the next one of any client, unless a long reply made it larger than this.
+/// A chunk that is written serves as the next one of any client, unless it is larger than this.
 constexpr size_t kKeptBytes = 1 << 20;
 
 thread_local std::string t_spareBytes;
 } // namespace
 
+/// Writes a line into the last chunk, and on into new ones; counts what it adds to each.
+class COutputQueue::Writer final : public wire::Output
+{
+public:
+    Writer(COutputQueue& queue, bool isNotification)
+        : Output(queue.m_chunks.back().bytes), m_queue(queue), m_isNotification(isNotification)
+    {
+        begin();
+    }
+
+    /// Counts what the last chunk holds now.
+    void finish()
+    {
+        Chunk& chunk = m_queue.m_chunks.back();
+        const size_t added = chunk.bytes.size() - m_sizeBefore;
+        m_queue.m_bytes += added;
+        m_queue.m_heldBytes = m_queue.m_heldBytes + chunk.bytes.capacity() - m_capacityBefore;
+        if (m_isNotification)
+        {
+            chunk.notificationBytes += added;
+            m_queue.m_notificationBytes += added;
+        }
+    }
+
+private:
+    std::string& next(std::string& full) override
+    {
+        if (full.capacity() < kChunkBytes)
+        {
+            full.reserve(2 * full.capacity());
+            return full;
+        }
+        finish();
+        std::string& bytes = m_queue.newChunk();
+        begin();
+        bytes.reserve(kChunkBytes);
+        return bytes;
+    }
+
+    void begin()
+    {
+        const std::string& bytes = m_queue.m_chunks.back().bytes;
+        m_sizeBefore = bytes.size();
+        m_capacityBefore = bytes.capacity();
+    }
+
+    COutputQueue& m_queue;
+    const bool m_isNotification;
+    size_t m_sizeBefore = 0;
+    size_t m_capacityBefore = 0;
+};
+
 void COutputQueue::push(const wire::Reply& reply, bool isNotification)
 {
-    if (m_chunks.empty() || m_chunks.back().bytes.size() >= kChunkBytes)
-    {
-        m_chunks.push_back({std::exchange(t_spareBytes, {})});
-        m_heldBytes += sizeof(Chunk) + m_chunks.back().bytes.capacity();
-    }
+    if (m_chunks.empty())
+        newChunk();
+    Writer out(*this, isNotification);
+    wire::write(reply, out);
+    out.finish();
+}
 
-    Chunk& chunk = m_chunks.back();
-    const size_t before = chunk.bytes.size();
-    const size_t capacityBefore = chunk.bytes.capacity();
-    wire::write(reply, chunk.bytes);
-    const size_t added = chunk.bytes.size() - before;
-    // A chunk grows by doubling, and so may take twice the room of its lines: the one that is full gives back what they
-    // do not need, as the bound counts what the queue takes.
-    if (chunk.bytes.size() >= kChunkBytes && chunk.bytes.capacity() - chunk.bytes.size() > chunk.bytes.size() / 8)
-        chunk.bytes.shrink_to_fit();
-    m_heldBytes = m_heldBytes + chunk.bytes.capacity() - capacityBefore;
-
-    m_bytes += added;
-    if (isNotification)
-    {
-        chunk.notificationBytes += added;
-        m_notificationBytes += added;
-    }
+std::string& COutputQueue::newChunk()
+{
+    m_chunks.push_back({std::exchange(t_spareBytes, {})});
+    m_heldBytes += sizeof(Chunk) + m_chunks.back().bytes.capacity();
+    return m_chunks.back().bytes;
 }
 
 void COutputQueue::consume(size_t bytes)
 {
     m_bytes -= bytes;
     m_written += bytes;
-    if (m_written < m_chunks.front().bytes.size())
+    std::string& written = m_chunks.front().bytes;
+    if (m_written < written.size())
         return;
+    m_endedWithinLine = written.back() != '\n';
     m_notificationBytes -= m_chunks.front().notificationBytes;
-    m_heldBytes -= sizeof(Chunk) + m_chunks.front().bytes.capacity();
-    if (std::string& written = m_chunks.front().bytes; written.capacity() <= kKeptBytes)
+    m_heldBytes -= sizeof(Chunk) + written.capacity();
+    if (written.capacity() <= kKeptBytes)
     {
         written.clear();
         t_spareBytes.swap(written);
@@ -57,21 +103,40 @@ void COutputQueue::consume(size_t bytes)
     m_written = 0;
 }
 
+bool COutputQueue::isWithinLine() const
+{
+    if (m_chunks.empty())
+        return false;
+    return m_written > 0 ? m_chunks.front().bytes[m_written - 1] != '\n' : m_endedWithinLine;
+}
+
 void COutputQueue::dropAllButRestOfLine(size_t maxBytes)
 {
     std::string rest;
-    if (m_written > 0)
+    if (isWithinLine())
     {
-        const std::string_view written = m_chunks.front().bytes;
-        const size_t end = written.find('\n', m_written - 1);
-        if (end >= m_written && end - m_written < maxBytes)
-            rest = written.substr(m_written, end + 1 - m_written);
+        size_t from = m_written;
+        for (const Chunk& chunk : m_chunks)
+        {
+            const std::string_view bytes = std::string_view(chunk.bytes).substr(std::exchange(from, 0));
+            const size_t end = bytes.find('\n');
+            const std::string_view part = bytes.substr(0, end == bytes.npos ? bytes.size() : end + 1);
+            if (rest.size() + part.size() > maxBytes)
+            {
+                rest.clear();
+                break;
+            }
+            rest += part;
+            if (end != bytes.npos)
+                break;
+        }
     }
     *this = {};
     if (!rest.empty())
     {
         m_bytes = rest.size();
         m_heldBytes = sizeof(Chunk) + rest.capacity();
+        m_endedWithinLine = true;
         m_chunks.push_back({std::move(rest)});
     }
 }

@@ -26,15 +26,24 @@ public:
     size_t heldBytes() const { return m_heldBytes; }
 
 private:
+    class Writer;
+
     struct Chunk
     {
         std::string bytes;
         size_t notificationBytes = 0;
     };
 
+    std::string& newChunk();
+    /// Whether the client has read a part of the line that the first byte not written belongs to.
+    bool isWithinLine() const;
+
+    /// A line may run on from one chunk into the next.
     std::deque<Chunk> m_chunks;
-    /// How much of the first chunk is written. A chunk holds whole lines.
+    /// How much of the first chunk is written.
     size_t m_written = 0;
+    /// The last chunk that was written whole ended within a line.
+    bool m_endedWithinLine = false;
     size_t m_bytes = 0;
     size_t m_notificationBytes = 0;
     size_t m_heldBytes = 0;

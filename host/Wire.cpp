@@ -218,11 +218,10 @@ bool isPlainAscii(std::string_view text)
     return isPlain(rest);
 }
 
-// The library's writer into a string buffer, which SSE2 gives a scan of sixteen bytes at a time, lets the controls from
-// 0x1A to 0x1F through unescaped; with the level stack's allocator named, the writer is another type, which writes
-// each byte of a text that needs an escape apart. Texts that need none go through plainText().
-using ByteWriter =
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>>;
+// The library's writer has a scan of sixteen bytes at a time for its own string buffer alone, and that scan lets the
+// controls from 0x1A to 0x1F through unescaped. Into an Output, it writes each byte of a text that needs an escape
+// apart; texts that need none go through plainText().
+using ByteWriter = rapidjson::Writer<Output>;
 
 /// A writer that copies a text which needs no escape as it stands, where the plain writer looks at each byte apart.
 class JsonWriter : public ByteWriter
@@ -234,10 +233,9 @@ public:
     void plainText(std::string_view bytes)
     {
         Prefix(rapidjson::kStringType);
-        char* out = os_->Push(bytes.size() + 2);
-        out[0] = '"';
-        std::memcpy(out + 1, bytes.data(), bytes.size());
-        out[bytes.size() + 1] = '"';
+        os_->Put('"');
+        os_->append(bytes);
+        os_->Put('"');
         EndValue(true);
     }
 };
@@ -245,23 +243,7 @@ public:
 class SetWriter
 {
 public:
-    /// Appends the JSON that `describe` gives to this writer.
-    template <class Describe>
-    static void append(std::string& out, Describe describe)
-    {
-        // A long reply grows its buffer many times over, so the buffer of a reply of up to kKeptBytes serves the next.
-        constexpr size_t kKeptBytes = 1 << 20;
-        thread_local rapidjson::StringBuffer t_buffer;
-        t_buffer.Clear();
-        SetWriter writer(t_buffer);
-        describe(writer);
-        out.append(t_buffer.GetString(), t_buffer.GetSize());
-        if (t_buffer.GetSize() > kKeptBytes)
-        {
-            t_buffer.Clear();
-            t_buffer.ShrinkToFit();
-        }
-    }
+    explicit SetWriter(Output& out) : m_json(out) {}
 
     void value(const krset& set)
     {
@@ -340,8 +322,6 @@ private:
         m_json.EndArray();
     }
 
-    explicit SetWriter(rapidjson::StringBuffer& buffer) : m_json(buffer) {}
-
     JsonWriter m_json;
 };
 
@@ -352,9 +332,50 @@ CkrsetSP parse(std::string_view json)
     return SetBuilder().build(json);
 }
 
+void Output::append(std::string_view bytes)
+{
+    if (bytes.size() <= sizeof m_buffer - m_used)
+    {
+        std::memcpy(m_buffer + m_used, bytes.data(), bytes.size());
+        m_used += bytes.size();
+        return;
+    }
+    Flush();
+    store(bytes);
+}
+
+void Output::Flush()
+{
+    store({m_buffer, m_used});
+    m_used = 0;
+}
+
+void Output::store(std::string_view bytes)
+{
+    const auto room = [this] { return m_bytes->capacity() - m_bytes->size(); };
+    while (bytes.size() > room())
+    {
+        const size_t fits = room();
+        m_bytes->append(bytes.substr(0, fits));
+        bytes.remove_prefix(fits);
+        m_bytes = &next(*m_bytes);
+        // A string that is to grow takes the rest as it grows.
+        if (room() == 0)
+            break;
+    }
+    m_bytes->append(bytes);
+}
+
+void write(const krset& set, Output& out)
+{
+    SetWriter(out).value(set);
+    out.Flush();
+}
+
 void write(const krset& set, std::string& out)
 {
-    SetWriter::append(out, [&](SetWriter& writer) { writer.value(set); });
+    Output output(out);
+    write(set, output);
 }
 
 Request parseRequest(std::string_view line)
@@ -375,10 +396,17 @@ Request parseRequest(std::string_view line)
     }
 }
 
+void write(const Reply& reply, Output& out)
+{
+    SetWriter(out).reply(reply);
+    out.Put('\n');
+    out.Flush();
+}
+
 void write(const Reply& reply, std::string& out)
 {
-    SetWriter::append(out, [&](SetWriter& writer) { writer.reply(reply); });
-    out += '\n';
+    Output output(out);
+    write(reply, output);
 }
 
 } // namespace wire

@@ -25,3 +25,84 @@ TEST(OutputQueue, CountsTheRoomThatItTakesWhateverTheLengthOfItsLines)
         EXPECT_NEAR(queue.heldBytes(), taken, taken / 10 + (1 << 20)) << length;
     }
 }
+
+namespace
+{
+
+/// Lines of a few bytes to a few chunks, every other one a notification.
+struct Lines
+{
+    std::vector<std::string> texts;
+    std::string bytes;
+    size_t notificationBytes = 0;
+
+    explicit Lines(std::initializer_list<size_t> lengths)
+    {
+        for (const size_t length : lengths)
+        {
+            const size_t before = bytes.size();
+            texts.emplace_back(length, static_cast<char>('a' + texts.size()));
+            wire::write({"7", true, vxS_OK, nullptr, texts.back()}, bytes);
+            notificationBytes += texts.size() % 2 == 0 ? bytes.size() - before : 0;
+        }
+    }
+
+    void pushTo(COutputQueue& queue) const
+    {
+        for (size_t line = 0; line < texts.size(); ++line)
+            queue.push({"7", true, vxS_OK, nullptr, texts[line]}, line % 2 == 1);
+    }
+};
+
+std::string writeOut(COutputQueue& queue, size_t bytes)
+{
+    std::string written;
+    while (!queue.empty() && written.size() < bytes)
+    {
+        const auto next = queue.front().substr(0, std::min<size_t>(bytes - written.size(), 1000));
+        written += next;
+        queue.consume(next.size());
+    }
+    return written;
+}
+
+} // namespace
+
+TEST(OutputQueue, GivesOutItsLinesAsTheyWereWrittenAndCountsThemToTheEnd)
+{
+    const Lines lines{10, 70 << 10, 200 << 10, 5, 3 << 20, 64 << 10};
+    COutputQueue queue;
+    lines.pushTo(queue);
+    EXPECT_EQ(queue.bytes(), lines.bytes.size());
+    EXPECT_EQ(queue.notificationBytes(), lines.notificationBytes);
+
+    EXPECT_EQ(writeOut(queue, lines.bytes.size()), lines.bytes);
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(queue.bytes(), 0u);
+    EXPECT_EQ(queue.notificationBytes(), 0u);
+}
+
+TEST(OutputQueue, KeepsOnlyTheRestOfALineThatTheClientHasBegunToRead)
+{
+    const Lines lines{10, 300 << 10, 5, 150 << 10};
+    const size_t secondEnd = lines.bytes.find('\n', lines.bytes.find('\n') + 1) + 1;
+    const struct
+    {
+        size_t written, maxBytes;
+        bool keepsRest;
+    } cases[] = {{0, 1 << 20, false},           {5, 1 << 20, true},          {100 << 10, 1 << 20, true},
+                 {100 << 10, 100 << 10, false}, {secondEnd, 1 << 20, false}, {secondEnd - 1, 1, true}};
+    for (const auto& [written, maxBytes, keepsRest] : cases)
+    {
+        COutputQueue queue;
+        lines.pushTo(queue);
+        ASSERT_EQ(writeOut(queue, written), lines.bytes.substr(0, written));
+        queue.dropAllButRestOfLine(maxBytes);
+
+        const size_t lineEnd = lines.bytes.find('\n', written == 0 ? 0 : written - 1) + 1;
+        const std::string rest = keepsRest ? lines.bytes.substr(written, lineEnd - written) : "";
+        EXPECT_EQ(queue.bytes(), rest.size()) << written;
+        EXPECT_EQ(queue.notificationBytes(), 0u) << written;
+        EXPECT_EQ(writeOut(queue, rest.size() + 1), rest) << written;
+    }
+}
