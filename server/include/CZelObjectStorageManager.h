@@ -100,11 +100,12 @@ private:
     vxzelserver::EZelTriggerResult _runPreUpdateTriggers(const vxzel::IZelObjectSP& a_spObject) const;
 
     vxStatus getObjectUsingNovix(const CObjectKey& a_oKey, novix::CObj& a_oStored, CZelFailure& a_oFailure) const;
-    vxStatus _getObject(const CObjectKey& a_oKey, const CZelFetchOptions& a_oOptions,
-                        const CZelVirtualObjectInfoSP& a_spInfo, CZelFetchedObject& a_oFetched,
-                        CZelFailure& a_oFailure);
+    /// Describes the object in `a_spInfo`, the digest of its content included. With none, in an information of the
+    /// fetch's own, which has the digest only when the object is live: nothing else reads it.
+    vxStatus _getObject(const CObjectKey& a_oKey, const CZelFetchOptions& a_oOptions, CZelVirtualObjectInfoSP a_spInfo,
+                        CZelFetchedObject& a_oFetched, CZelFailure& a_oFailure);
     vxStatus _buildObject(const novix::CObj& a_oStored, std::string_view a_sClassName,
-                          const CZelVirtualObjectInfoSP& a_spInfo, vxzel::IZelObjectSP& a_spObject,
+                          const CZelVirtualObjectInfoSP& a_spInfo, bool a_bWithDigest, vxzel::IZelObjectSP& a_spObject,
                           CZelFailure& a_oFailure) const;
     /// A fetch for the sake of the information alone.
     vxStatus _readInfo(std::string_view a_sUid, std::string_view a_sClassName, const CZelVirtualObjectInfoSP& a_spInfo,

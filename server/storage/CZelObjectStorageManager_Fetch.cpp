@@ -12,11 +12,13 @@ namespace
 constexpr auto kGetObject = "CZelObjectStorageManager::_getObject";
 constexpr auto kGetContainer = "CZelObjectStorageManager::getObjContainerByUids";
 constexpr auto kRegistrationFailed = "%s --> Caught exception while registrating object for notification [%s]";
+constexpr bool kWithDigest = true;
 
-void describe(CZelVirtualObjectInfo& a_oInfo, const vxzel::IZelObject& a_oObject)
+void describe(CZelVirtualObjectInfo& a_oInfo, const vxzel::IZelObject& a_oObject, bool a_bWithDigest)
 {
     a_oInfo.setClassName(a_oObject.getClassName());
-    a_oInfo.setMD5(vxzel::zelCreateObjMD5(a_oObject));
+    if (a_bWithDigest)
+        a_oInfo.setMD5(vxzel::zelCreateObjMD5(a_oObject));
 }
 
 } // namespace
@@ -25,7 +27,7 @@ vxStatus CZelObjectStorageManager::getObjectByUid(std::string_view a_sUid, const
                                                   CZelFetchedObject& a_oFetched, CZelFailure& a_oFailure)
 {
     ZEL_TRACE_SCOPE("CZelObjectStorageManager::getObjectByUid");
-    return _getObject({a_sUid}, a_oOptions, _newInfo(), a_oFetched, a_oFailure);
+    return _getObject({a_sUid}, a_oOptions, nullptr, a_oFetched, a_oFailure);
 }
 
 vxStatus CZelObjectStorageManager::getObjectByName(std::string_view a_sName, std::string_view a_sTable,
@@ -33,7 +35,7 @@ vxStatus CZelObjectStorageManager::getObjectByName(std::string_view a_sName, std
                                                    CZelFailure& a_oFailure)
 {
     ZEL_TRACE(4, "CZelObjectStorageManager::getObjectByName --> Enter");
-    return _getObject({.text = a_sName, .table = a_sTable, .byUid = false}, a_oOptions, _newInfo(), a_oFetched,
+    return _getObject({.text = a_sName, .table = a_sTable, .byUid = false}, a_oOptions, nullptr, a_oFetched,
                       a_oFailure);
 }
 
@@ -58,7 +60,7 @@ CZelFetchedObject CZelObjectStorageManager::getObject(std::string_view a_sUid, c
     ZEL_TRACE_SCOPE(kName);
     CZelFetchedObject l_oFetched;
     CZelFailure l_oFailure;
-    if (vxFailed(_getObject({a_sUid}, a_oOptions, _newInfo(), l_oFetched, l_oFailure)))
+    if (vxFailed(_getObject({a_sUid}, a_oOptions, nullptr, l_oFetched, l_oFailure)))
     {
         ZEL_TRACE(1, "%s: OSM Failed get the object %s (%s, %s)", kName, a_sUid, l_oFailure.details,
                   l_oFailure.debugText);
@@ -106,7 +108,7 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
         const CZelVirtualObjectInfoSP& l_spInfo = l_vInfos[a_uRow];
         vxzel::IZelObjectSP l_spObject;
         VX_RETURN_IF_FAILED(l_spHandler->getObject(l_vRows[a_uRow], l_spInfo, l_spObject, l_oFailure));
-        describe(*l_spInfo, *l_spObject);
+        describe(*l_spInfo, *l_spObject, kWithDigest);
         if (a_bLock)
         {
             ZEL_TRACE(3, "%s --> Locking object", kGetContainer);
@@ -169,7 +171,7 @@ vxStatus CZelObjectStorageManager::getObjectUsingNovix(const CObjectKey& a_oKey,
 }
 
 vxStatus CZelObjectStorageManager::_getObject(const CObjectKey& a_oKey, const CZelFetchOptions& a_oOptions,
-                                              const CZelVirtualObjectInfoSP& a_spInfo, CZelFetchedObject& a_oFetched,
+                                              CZelVirtualObjectInfoSP a_spInfo, CZelFetchedObject& a_oFetched,
                                               CZelFailure& a_oFailure)
 {
     ZEL_TRACE_SCOPE(kGetObject);
@@ -183,7 +185,12 @@ vxStatus CZelObjectStorageManager::_getObject(const CObjectKey& a_oKey, const CZ
     }
     ZEL_TRACE(4, "%s --> Object with UID/Name [%s] exists in NOVI DB", kGetObject, a_oKey.text);
 
-    const vxStatus l_iBuilt = _buildObject(l_oStored, a_oOptions.className, a_spInfo, a_oFetched.object, a_oFailure);
+    // The digest of a get's content costs a twentieth of it, and only the live object's changes compare with it.
+    const bool l_bWithDigest = a_spInfo || a_oOptions.live;
+    if (!a_spInfo)
+        a_spInfo = _newInfo();
+    const vxStatus l_iBuilt =
+        _buildObject(l_oStored, a_oOptions.className, a_spInfo, l_bWithDigest, a_oFetched.object, a_oFailure);
     VX_RETURN_IF_FAILED(l_iBuilt);
 
     if (a_oOptions.lockMode != EZelLockMode::ReadOnly)
@@ -197,7 +204,7 @@ vxStatus CZelObjectStorageManager::_getObject(const CObjectKey& a_oKey, const CZ
 }
 
 vxStatus CZelObjectStorageManager::_buildObject(const novix::CObj& a_oStored, std::string_view a_sClassName,
-                                                const CZelVirtualObjectInfoSP& a_spInfo,
+                                                const CZelVirtualObjectInfoSP& a_spInfo, bool a_bWithDigest,
                                                 vxzel::IZelObjectSP& a_spObject, CZelFailure& a_oFailure) const
 {
     vxzel::CZelString l_sClassName(a_sClassName);
@@ -224,7 +231,7 @@ vxStatus CZelObjectStorageManager::_buildObject(const novix::CObj& a_oStored, st
     if (!l_pObject)
         vxzel::errorMsgWithThrow(kGetObject, EZelExceptionCode::ObjectStorageFailed, "The handler gave no object");
     l_pObject->setModified(false);
-    describe(*a_spInfo, *l_pObject);
+    describe(*a_spInfo, *l_pObject, a_bWithDigest);
     return l_iStatus;
 }
 
