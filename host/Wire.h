@@ -22,28 +22,25 @@ CkrsetSP parse(std::string_view json);
 
 /// Where JSON is written: a string that is appended to, and that a subclass may exchange for a new one whenever it is
 /// full. A plain output grows its string; the output queue goes on in a chunk of its own, and so never moves what a
-/// long reply has written. The bytes gather in a small buffer of the output's own, which Flush() empties into the
+/// long reply has written. The bytes gather in a small buffer of the output's own, which flush() empties into the
 /// strings; the writers below flush at their end.
 class Output
 {
 public:
-    /// For the JSON writer, as are Put() and Flush().
-    using Ch = char;
-
     explicit Output(std::string& bytes) : m_bytes(&bytes) {}
     virtual ~Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    void Put(char byte)
+    void put(char byte)
     {
         // A byte at a time into a string of its own would pay for the string's checks and its final NUL each time.
         if (m_used == sizeof m_buffer)
-            Flush();
+            flush();
         m_buffer[m_used++] = byte;
     }
     void append(std::string_view bytes);
-    void Flush();
+    void flush();
 
 protected:
     /// The string to go on in once `full` has no room left: a new one, or `full` with more room, or `full` as it is

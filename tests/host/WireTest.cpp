@@ -9,7 +9,7 @@ TEST(Wire, CarriesEveryFormOfRecordSetBothWays)
     for (
         const char* json :
         {R"("")", "[]", "{}", R"({"a":"x\u0000\"é\n","b":["1",[],{"c":""}]})",
-         R"(["\\\t\u001F/","plain","a long plain text\\","a long plain text\"","a long text with é",""])",
+         R"(["\\\t\u001F/","\b\f\r\u0001~","plain","a long plain text\\","a long plain text\"","a long text with é",""])",
          R"({"$name":"own","a":"1"})", R"({"$members":[["a","1"],["b",[]],["a","2"]]})",
          R"({"$members":[["$name","a member of that name"]]})",
          // Long enough for the writer to look at its bytes sixteen at a time, with the controls from 0x1A to 0x1F.
