@@ -4,6 +4,7 @@
 #include "framework/RecordSets.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace vxzel
 {
@@ -31,19 +32,63 @@ void writeContainer(const CZelString& type, Objects& objects, krset& set)
     set.append(kObjectsMember, std::move(list));
 }
 
+/// Hands the forms on, or shares them: sets that were handed on are not changed.
+template <class Forms>
+void writeForms(const CZelString& type, Forms& forms, krset& set)
+{
+    auto list = krobj_newlist();
+    list->reserve(forms.size());
+    for (auto& form : forms)
+    {
+        if constexpr (std::is_const_v<Forms>)
+            list->append({}, form);
+        else
+            list->append({}, std::move(form));
+    }
+    krobj_put(set, kTypeMember, type);
+    set.append(kObjectsMember, std::move(list));
+}
+
+template <class Objects, class Forms>
+void writeEither(const CZelString& type, bool keepsFormsOnly, Objects& objects, Forms& forms, krset& set)
+{
+    if (keepsFormsOnly)
+        writeForms(type, forms, set);
+    else
+        writeContainer(type, objects, set);
+}
+
 } // namespace
 
 CZelVectObjectContainer::CZelVectObjectContainer(IZelClientSP client, CZelString objectType)
     : m_client(std::move(client)), m_objectType(std::move(objectType))
 {}
 
+void CZelVectObjectContainer::keepFormsOnly()
+{
+    m_keepsFormsOnly = true;
+    for (auto& object : std::exchange(m_objects, {}))
+        m_forms.push_back(zelObject2krset(*object));
+}
+
+void CZelVectObjectContainer::clear()
+{
+    m_objects.clear();
+    m_forms.clear();
+}
+
 void CZelVectObjectContainer::insertObjectAt(IZelObjectSP object, std::uint32_t position)
 {
-    insertAt(m_objects, std::move(object), position);
+    if (m_keepsFormsOnly)
+        insertAt(m_forms, zelObject2krset(*object), position);
+    else
+        insertAt(m_objects, std::move(object), position);
 }
 
 IZelObjectSP CZelVectObjectContainer::insertObjectAt(std::uint32_t position)
 {
+    if (m_keepsFormsOnly)
+        throw CZelException(EZelExceptionCode::IllegalState, "A container of forms takes no blank object");
     IZelObjectSP object = m_client->createBlankObject(m_objectType);
     insertObjectAt(object, position);
     return object;
@@ -52,15 +97,15 @@ IZelObjectSP CZelVectObjectContainer::insertObjectAt(std::uint32_t position)
 CkrsetSP CZelVectObjectContainer::toKrset() const
 {
     auto set = krobj_new();
-    writeContainer(m_objectType, m_objects, *set);
+    writeEither(m_objectType, m_keepsFormsOnly, m_objects, m_forms, *set);
     return set;
 }
 
 CkrsetSP CZelVectObjectContainer::takeKrset()
 {
     auto set = krobj_new();
-    writeContainer(m_objectType, m_objects, *set);
-    m_objects.clear();
+    writeEither(m_objectType, m_keepsFormsOnly, m_objects, m_forms, *set);
+    clear();
     return set;
 }
 
@@ -92,7 +137,8 @@ CkrsetSP CZelMapObjectContainer::toKrset() const
     {
         auto entry = krobj_new();
         krobj_put(*entry, kKeyMember, key);
-        writeContainer(container->getObjectType(), container->getObjects(), *entry);
+        writeEither(container->getObjectType(), container->keepsFormsOnly(), container->getObjects(),
+                    container->getForms(), *entry);
         list->append({}, std::move(entry));
     }
     return list;

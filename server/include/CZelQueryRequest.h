@@ -48,6 +48,9 @@ struct CZelQueryRequest
     /// Otherwise the objects of `SELECT * AS class` are locked.
     bool isReadOnly = true;
     bool isPaged = false;
+    /// The rows are only sent: the outcome's container keeps their forms alone
+    /// (CZelVectObjectContainer::keepFormsOnly).
+    bool isSentOnly = false;
     CZelQueryCaller caller;
 
     /// Reads the members that the query and get-page commands share. Malformed modifiers throw.

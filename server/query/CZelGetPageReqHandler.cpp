@@ -34,7 +34,8 @@ vxStatus CZelGetPageReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
         return refuseWithoutAdapter(kName);
 
     const CCommandBody l_oBody(a_spRequest);
-    CZelQueryRequest l_oRequest{.caller = {.requestHandler = this, .liveId = l_oBody.text(g_szPAGED_QUERY_ID)}};
+    CZelQueryRequest l_oRequest{.isSentOnly = true,
+                                .caller = {.requestHandler = this, .liveId = l_oBody.text(g_szPAGED_QUERY_ID)}};
     CZelFailure l_oFailure;
     if (vxFailed(l_oRequest.readFrom(l_oBody, l_oFailure)))
         return refuse(l_oFailure, "%s --> %s", kName, l_oFailure.debugText);

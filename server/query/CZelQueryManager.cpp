@@ -136,6 +136,8 @@ vxStatus CZelQueryManager::_runRequest(const CZelQueryRequest& a_oRequest, CZelQ
 {
     a_oOutcome = {.container = vxMake<vxzel::CZelVectObjectContainer>(m_spZelClient),
                   .liveId = a_oRequest.caller.liveId};
+    if (a_oRequest.isSentOnly)
+        a_oOutcome.container->keepFormsOnly();
     if (a_oRequest.queryText.empty() && a_oRequest.queryId.empty())
     {
         ZEL_TRACE(1, "%s --> No QueryID & No Query Stringn\n", kName);

@@ -88,7 +88,7 @@ vxStatus CZelQueryManager::_executeQuery(const IZelQueryDefinitionSP& a_spDefini
 
         const std::string l_sDbName = _extractNovixCodeHandlerDBName(a_oHandler);
         CInfos l_vInfos;
-        for (const vxzel::IZelObjectSP& l_spObject : l_vObjects)
+        for (vxzel::IZelObjectSP& l_spObject : l_vObjects)
         {
             const auto& l_spInfo = l_vInfos.emplace_back(vxMake<CZelVirtualObjectInfo>(l_sDbName, l_sClassName));
             l_spInfo->setMainUid(l_spObject->getUid());
@@ -96,7 +96,7 @@ vxStatus CZelQueryManager::_executeQuery(const IZelQueryDefinitionSP& a_spDefini
                 l_spInfo->setMD5(vxzel::zelCreateObjMD5(*l_spObject));
             else
                 _updateVOInfoByDynamicScheme(a_spDefinition->getResultSet(), *l_spObject, *l_spInfo);
-            a_oOutcome.container->addObject(l_spObject);
+            a_oOutcome.container->addObject(std::move(l_spObject));
         }
         a_oOutcome.liveId = _addLiveQuery(a_spDefinition, a_oRequest.caller, l_vInfos);
         return vxS_OK;

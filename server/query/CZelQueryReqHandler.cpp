@@ -17,7 +17,7 @@ vxStatus CZelQueryReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
     if (!getNovixDbAdapter())
         return refuseWithoutAdapter(kName);
 
-    CZelQueryRequest l_oRequest;
+    CZelQueryRequest l_oRequest{.isSentOnly = true};
     CZelFailure l_oFailure;
     if (vxFailed(l_oRequest.readFrom(CCommandBody(a_spRequest), l_oFailure)))
         return refuse(l_oFailure, "%s --> %s", kName, l_oFailure.debugText);

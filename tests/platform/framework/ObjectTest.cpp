@@ -163,6 +163,30 @@ TEST_F(Objects, ContainersKeepTheirOrderAndJoinUnderOneKey)
     EXPECT_EQ(Json(CZelVectObjectContainer(client, "host").toKrset()).dump(), R"({"type":"host","objects":[]})");
 }
 
+TEST_F(Objects, AContainerOfFormsSendsWhatOneOfObjectsWould)
+{
+    CZelVectObjectContainer objects(client, "host");
+    CZelVectObjectContainer forms(client, "host");
+    const auto add = [&](const char* name, std::uint32_t position) {
+        auto host = client->createObject("host");
+        host->setName(name);
+        for (auto* container : {&objects, &forms})
+            container->insertObjectAt(host, position);
+    };
+    add("before", AT_END_POS);
+    forms.keepFormsOnly();
+    add("last", AT_END_POS);
+    add("first", 0);
+    add("second", 1);
+
+    EXPECT_EQ(forms.size(), 4u);
+    EXPECT_TRUE(forms.getObjects().empty());
+    EXPECT_EQ(Json(forms.toKrset()), Json(objects.toKrset()));
+    EXPECT_THROW(forms.insertObjectAt(AT_END_POS), CZelException);
+    EXPECT_EQ(Json(forms.takeKrset()), Json(objects.takeKrset()));
+    EXPECT_TRUE(forms.empty());
+}
+
 TEST(RequestMembers, OfAnotherFormAreRefused)
 {
     for (const char* json : {R"("a")", R"({"a":"b"})", R"([["a"]])"})
