@@ -23,9 +23,10 @@ public:
     explicit CZelFieldAccumulator(CZelObjectCache& a_oCache);
     ~CZelFieldAccumulator();
 
-    /// A field that the source does not have is left unset.
+    /// A field that the source does not have is left unset. The information, when there is one, is given the row's
+    /// UID and the objects that the row was read from.
     void extractFields(novix::CTransaction& a_oTransaction, const novix::CObj& a_oSource,
-                       const std::vector<CZelResultSetElement>& a_vResultSet, CZelVirtualObjectInfo& a_oInfo,
+                       const std::vector<CZelResultSetElement>& a_vResultSet, CZelVirtualObjectInfo* a_pInfo,
                        vxzel::IZelObject& a_oObject);
 
     /// Describes the field at a path as the database defines it.
@@ -39,7 +40,7 @@ private:
     struct CPlace;
     using CStep = vxzel::CZelFieldPath::const_iterator;
 
-    static void _setMainUid(const novix::CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo, vxzel::IZelObject& a_oObject);
+    static void _setMainUid(const novix::CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo);
 
     void _getField(const CWalk& a_oWalk, const CPlace& a_oStart);
     void _getBasicField(const CWalk& a_oWalk, CStep a_itStep, const CPlace& a_oPlace);

@@ -73,8 +73,15 @@ struct CZelFieldAccumulator::CWalk
     novix::CTransaction& transaction;
     const CZelResultSetElement& element;
     const vxzel::CZelFieldPath& path;
-    CZelVirtualObjectInfo& info;
+    /// Null when nobody asks which objects the row was read from.
+    CZelVirtualObjectInfo* info;
     vxzel::IZelObject& target;
+
+    void depend(const std::string& a_sUid) const
+    {
+        if (info)
+            info->addDependent(a_sUid);
+    }
 
     bool isLast(CStep a_itStep) const { return a_itStep + 1 == path.end(); }
 
@@ -131,22 +138,22 @@ CZelFieldAccumulator::~CZelFieldAccumulator() = default;
 
 void CZelFieldAccumulator::extractFields(novix::CTransaction& a_oTransaction, const CObj& a_oSource,
                                          const std::vector<CZelResultSetElement>& a_vResultSet,
-                                         CZelVirtualObjectInfo& a_oInfo, vxzel::IZelObject& a_oObject)
+                                         CZelVirtualObjectInfo* a_pInfo, vxzel::IZelObject& a_oObject)
 {
-    _setMainUid(a_oSource, a_oInfo, a_oObject);
+    if (a_pInfo)
+        _setMainUid(a_oSource, *a_pInfo);
+    vxzel::UpdateZelMetaInfo(a_oSource, a_oObject);
     const CPlace l_oRoot{a_oSource, a_oSource};
     for (const CZelResultSetElement& l_oElement : a_vResultSet)
         if (l_oElement.getPath() != g_sUID)
-            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), a_oInfo, a_oObject}, l_oRoot);
+            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), a_pInfo, a_oObject}, l_oRoot);
 }
 
-void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo,
-                                       vxzel::IZelObject& a_oObject)
+void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo)
 {
     // Information made ahead for the row keeps its own text.
     if (a_oInfo.getMainUid() != a_oSource.GetObjectUid())
         a_oInfo.setMainUid(a_oSource.GetObjectUid());
-    vxzel::UpdateZelMetaInfo(a_oSource, a_oObject);
 }
 
 // References may form a ring, so only the client bounds the length of a walk. It must not recurse.
@@ -278,10 +285,10 @@ auto CZelFieldAccumulator::_arriveAt(const CWalk& a_oWalk, CStep a_itStep, const
     // A live row must hear when a target that is gone comes back.
     if (a_oTarget.IsNull())
     {
-        a_oWalk.info.addDependent(a_oReference.uid);
+        a_oWalk.depend(a_oReference.uid);
         return std::nullopt;
     }
-    a_oWalk.info.addDependent(a_oTarget.GetObjectUid());
+    a_oWalk.depend(a_oTarget.GetObjectUid());
     if (!a_oWalk.isLast(a_itStep))
         return CPlace{a_oTarget, a_oTarget};
     _setObject(a_oWalk, a_oTarget);
@@ -326,7 +333,7 @@ void CZelFieldAccumulator::_appendItem(const CWalk& a_oWalk, vxzel::IZelArrayFie
                                vxzel::AT_END_POS);
 
     if (l_pReference)
-        a_oWalk.info.addDependent(l_pReference->uid);
+        a_oWalk.depend(l_pReference->uid);
 }
 
 vxzel::IZelObjectSP CZelFieldAccumulator::_setObject(const CWalk& a_oWalk, const CObj& a_oSource)

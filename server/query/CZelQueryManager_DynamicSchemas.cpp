@@ -53,7 +53,7 @@ void CZelQueryManager::extractDynamicSchemeBasedObject(const novix::CObj& a_oSou
     _withDatabaseErrors(kExtractName, [&] {
         CZelFieldAccumulator(m_spConfigManager, a_oCache)
             .extractFields(m_spTransactionManager->getTransaction()->getNovixTransaction(), a_oSource, a_vResultSet,
-                           a_oInfo, a_oObject);
+                           &a_oInfo, a_oObject);
         _updateVOInfoByDynamicScheme(a_vResultSet, a_oObject, a_oInfo);
     });
 }
