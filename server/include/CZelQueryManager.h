@@ -3,13 +3,15 @@
 #include "IZelNovixCodeQueryHandler.h"
 #include "IZelQueryDefinitionFactory.h"
 
+#include <unordered_map>
+
 namespace vxzel
 {
 class CZELQueryFactoryState;
 }
 
 /// Turns the id or the text of a query into a definition, has a query handler component run it, and makes framework
-/// objects of the rows. It caches the definitions of configured queries, and never an answer.
+/// objects of the rows. It caches the definitions of configured queries and of query texts, and never an answer.
 class CZelQueryManager final : public vxatlCComObjectRootEx<IZelQueryManager, vxzelserver::IZelQueryDefinitionFactory,
                                                             vxzelserver::IZelQueryExecution>
 {
@@ -108,6 +110,8 @@ private:
                             IZelQueryDefinitionSP& a_spDefinition, CZelFailure& a_oFailure);
     static bool _preProcessQuery(const std::string& a_sText, std::string& a_sProcessed, std::string& a_sError);
     bool _parse(const std::string& a_sText, IZelQueryDefinitionSP& a_spDefinition, std::string& a_sError) const;
+    /// The same, for a text that was parsed before: a clone of what it gave.
+    bool _parseOnce(const std::string& a_sText, IZelQueryDefinitionSP& a_spDefinition, std::string& a_sError);
 
     static void _addSelectToQueryFactoryState(const IZelQueryDefinition& a_oSelect,
                                               vxzel::CZELQueryFactoryState& a_oState);
@@ -165,4 +169,6 @@ private:
     vxzelserver::IZelTransactionManagerSP m_spTransactionManager;
     /// By query id. Only clones are run.
     std::map<vxzel::CZelString, IZelQueryDefinitionSP> m_moQueryCache;
+    /// By query text, as parsed, before its tables and modifiers. Only clones are run.
+    std::unordered_map<std::string, IZelQueryDefinitionSP> m_moParsedTexts;
 };

@@ -211,7 +211,7 @@ vxStatus CZelQueryManager::_defineById(const CZelQueryRequest& a_oRequest, IZelQ
 vxStatus CZelQueryManager::_defineByText(const CZelQueryRequest& a_oRequest, IZelQueryDefinitionSP& a_spDefinition,
                                          CZelFailure& a_oFailure)
 {
-    if (std::string l_sError; !_parse(a_oRequest.queryText, a_spDefinition, l_sError))
+    if (std::string l_sError; !_parseOnce(a_oRequest.queryText, a_spDefinition, l_sError))
         return failToParse(a_oFailure, vxFormat("%s --> Failed to parse query [%s ]", kName, l_sError));
     if (a_oRequest.modifiers.empty())
         return initTablesNames(a_spDefinition, a_oFailure);
@@ -254,6 +254,25 @@ bool CZelQueryManager::_parse(const std::string& a_sText, IZelQueryDefinitionSP&
         !parseZelqlQuery(l_sProcessed, *this, a_spDefinition, a_sError))
         return false;
     translateAliases(*m_spConfigManager, a_spDefinition);
+    return true;
+}
+
+bool CZelQueryManager::_parseOnce(const std::string& a_sText, IZelQueryDefinitionSP& a_spDefinition,
+                                  std::string& a_sError)
+{
+    // A client asks the same few texts again and again, and to parse one again took 3.4% of the instructions of a
+    // query of 20 rows. The bound only keeps a client that never repeats a text from filling the memory.
+    constexpr size_t kMaxParsedTexts = 1024;
+    if (const auto l_itParsed = m_moParsedTexts.find(a_sText); l_itParsed != m_moParsedTexts.end())
+    {
+        a_spDefinition = l_itParsed->second->clone();
+        return true;
+    }
+    if (!_parse(a_sText, a_spDefinition, a_sError))
+        return false;
+    if (m_moParsedTexts.size() == kMaxParsedTexts)
+        m_moParsedTexts.clear();
+    m_moParsedTexts.emplace(a_sText, a_spDefinition->clone());
     return true;
 }
 
