@@ -171,4 +171,6 @@ private:
     std::map<vxzel::CZelString, IZelQueryDefinitionSP> m_moQueryCache;
     /// By query text, as parsed, before its tables and modifiers. Only clones are run.
     std::unordered_map<std::string, IZelQueryDefinitionSP> m_moParsedTexts;
+    /// The dynamic schema of each result set, by the description of its columns. A schema, once made, stays.
+    std::unordered_map<std::string, vxzel::CZelString> m_moSchemaNames;
 };

@@ -34,15 +34,41 @@ CZelFlatObjectFieldPropsSP describe(const CZelResultSetElement& a_oElement, cons
     return l_spProps;
 }
 
+/// All that describe() reads of the columns.
+std::string describeAsKey(const std::vector<CZelResultSetElement>& a_vResultSet,
+                          const vxzel::CZelString& a_sDefaultClass)
+{
+    std::string l_sKey;
+    for (const CZelResultSetElement& l_oElement : a_vResultSet)
+    {
+        const vxzel::CZelString& l_sType = l_oElement.getSchemaTypeName();
+        l_sKey += l_oElement.getZelFlatName();
+        l_sKey += '\0';
+        l_sKey += l_sType.empty() ? a_sDefaultClass : l_sType;
+        l_sKey += '\0';
+        l_sKey += static_cast<char>('0' + l_oElement.isContainer() * 2 + l_oElement.isOrdered());
+        l_sKey += static_cast<char>(l_oElement.getExpectedNovixType());
+    }
+    return l_sKey;
+}
+
 } // namespace
 
 vxzel::CZelString CZelQueryManager::buildSchema(const std::vector<CZelResultSetElement>& a_vResultSet)
 {
+    // To describe the columns, name their schema and find it took 4.3% of the instructions of a query of 20 rows.
+    const vxzel::CZelString& l_sDefaultClass = m_spConfigManager->getDefaultClass();
+    std::string l_sKey = describeAsKey(a_vResultSet, l_sDefaultClass);
+    if (const auto l_itName = m_moSchemaNames.find(l_sKey); l_itName != m_moSchemaNames.end())
+        return l_itName->second;
+
     CZelFieldPropsList l_vFields;
     l_vFields.reserve(a_vResultSet.size());
     for (const CZelResultSetElement& l_oElement : a_vResultSet)
-        l_vFields.push_back(describe(l_oElement, m_spConfigManager->getDefaultClass()));
-    return m_spConfigManager->getDynamicSchemaName(l_vFields);
+        l_vFields.push_back(describe(l_oElement, l_sDefaultClass));
+    vxzel::CZelString l_sName = m_spConfigManager->getDynamicSchemaName(l_vFields);
+    m_moSchemaNames.emplace(std::move(l_sKey), l_sName);
+    return l_sName;
 }
 
 void CZelQueryManager::extractDynamicSchemeBasedObject(const novix::CObj& a_oSource,
