@@ -48,7 +48,7 @@ struct CZelQueryRequest
     /// Otherwise the objects of `SELECT * AS class` are locked.
     bool isReadOnly = true;
     bool isPaged = false;
-    /// The rows are only sent: the outcome's container keeps their forms alone
+    /// The rows are only sent: unless the query is live, the outcome's container keeps their forms alone
     /// (CZelVectObjectContainer::keepFormsOnly).
     bool isSentOnly = false;
     CZelQueryCaller caller;
