@@ -15,11 +15,12 @@ void ChangeWatch::watch(const std::string& uid, const CObj& object)
 
 void ChangeWatch::watchHolders(const View& view, const std::string& uid)
 {
-    view.forEachWith({kWeakLinks, uid}, [&](Id id) {
-        const CObj holder = view.load(id);
-        watch(holder.GetObjectUid(), holder);
-        return true;
-    });
+    for (const PathKey path : view.saved().links().weak())
+        view.forEachWith({path, uid}, [&](Id id) {
+            const CObj holder = view.load(id);
+            watch(holder.GetObjectUid(), holder);
+            return true;
+        });
 }
 
 void ChangeWatch::watchDraft(const View& view, const Draft& draft)

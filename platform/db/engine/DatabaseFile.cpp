@@ -18,7 +18,10 @@ namespace
 constexpr std::int64_t kApplicationId = 0x5A454C31;
 // Format 1 had no counts of the objects and of the rows of the index.
 constexpr std::int64_t kFormatWithoutCounts = 1;
-constexpr std::int64_t kFormatVersion = 2;
+// Format 2 indexed every reference under a link path too, not only those in owned objects.
+constexpr std::int64_t kFormatWithAllLinks = 2;
+constexpr std::int64_t kFormatVersion = 3;
+static_assert(kFormatWithoutCounts < kFormatWithAllLinks && kFormatWithAllLinks < kFormatVersion);
 
 // Drafts and row numbers are kept in this process, so no other may write. The exclusive mode sees to that, and spares
 // every read its system calls.
@@ -54,19 +57,29 @@ std::int64_t checkFormat(Connection& connection, const std::string& path)
     if (connection.integer("PRAGMA application_id") != kApplicationId)
         fail(NOVI_E_STORAGE, "The file %s is not a management database, or is damaged", path);
     const auto version = connection.integer("PRAGMA user_version");
-    if (version != kFormatVersion && version != kFormatWithoutCounts)
+    if (version < kFormatWithoutCounts || version > kFormatVersion)
         fail(NOVI_E_STORAGE, "The database file %s has the unknown format %d", path, version);
     return version;
 }
 
-/// Adds what the file's format lacks, and changes nothing else in it.
-void upgrade(Connection& connection, const std::string& path, const COMISchemaClassMgr& classes)
+/// Builds the index of the file anew, and says how far it has come.
+void reindex(Connection& connection, const std::string& path, const COMISchemaClassMgr& classes)
 {
-    ZEL_TRACE(2, "The database file %s is of format %d: counting its objects and its index for format %d", path,
-              kFormatWithoutCounts, kFormatVersion);
+    const auto all = connection.integer("SELECT count(*) FROM main.objects");
+    Layer(connection, classes, kSaved).reindex([&](std::int64_t indexed) {
+        ZEL_TRACE(2, "The database file %s: %d of its %d objects indexed", path, indexed, all);
+    });
+}
+
+/// Brings what the file's format lacks or has in another form, and changes nothing else in it.
+void upgrade(Connection& connection, const std::string& path, std::int64_t format, const COMISchemaClassMgr& classes)
+{
+    ZEL_TRACE(2, "The database file %s is of format %d: indexing its objects anew for format %d", path, format,
+              kFormatVersion);
     connection.transact([&] {
-        Layer::createCounts(connection);
-        Layer(connection, classes, kSaved).recount();
+        if (format == kFormatWithoutCounts)
+            Layer::createCounts(connection);
+        reindex(connection, path, classes);
         connection.executeScript(vxFormat("PRAGMA user_version = %d", kFormatVersion));
     });
     ZEL_TRACE(2, "The database file %s is of format %d now", path, kFormatVersion);
@@ -116,12 +129,12 @@ void openDatabaseFile(Connection& connection, const std::string& path, const COM
     Layer::createTables(connection, Layer::kDraftSchema);
 
     if (format != kFormatVersion)
-        upgrade(connection, path, classes);
+        upgrade(connection, path, format, classes);
     if (const auto fingerprint = fingerprintOf(classes); fingerprint != indexedClasses)
     {
         ZEL_TRACE(2, "The classes of the database file %s have changed: indexing its objects anew", path);
         connection.transact([&] {
-            Layer(connection, classes, kSaved).reindex();
+            reindex(connection, path, classes);
             connection.execute("UPDATE indexed_classes SET fingerprint = ?", fingerprint);
         });
     }

@@ -31,6 +31,15 @@ void checkTargetClass(const View& view, const CObj& holder, const CFieldDefiniti
         failTargetClass(holder, field, target);
 }
 
+bool holdsStrongly(const CObj& holder, const std::string& uid)
+{
+    bool holds = false;
+    forEachReference(holder, [&](const CFieldDefinition& field, const std::string& target) {
+        holds |= field.IsStrong() && target == uid;
+    });
+    return holds;
+}
+
 } // namespace
 
 void checkStorable(const COMISchemaClassMgr& classes, const CObj& object)
@@ -86,13 +95,17 @@ void checkHoldersAccept(const View& view, const CObj& object, Id id)
 
 void checkUnreferenced(const View& view, const std::string& uid, Id id)
 {
-    view.forEachWith({kStrongLinks, uid}, [&](Id holderId) {
-        if (holderId == id)
-            return true;
-        const CObj holder = view.load(holderId);
-        fail(NOVI_E_BROKEN_REFERENCE, "The object %s cannot be deleted: '%s' in the table '%s' refers to it", uid,
-             holder.GetName(), holder.GetTableName());
-    });
+    const LinkPaths& links = view.saved().links();
+    for (const PathKey path : links.strong())
+        view.forEachWith({path, uid}, [&](Id holderId) {
+            if (holderId == id)
+                return true;
+            const CObj holder = view.load(holderId);
+            if (links.isMixed(path) && !holdsStrongly(holder, uid))
+                return true;
+            fail(NOVI_E_BROKEN_REFERENCE, "The object %s cannot be deleted: '%s' in the table '%s' refers to it", uid,
+                 holder.GetName(), holder.GetTableName());
+        });
 }
 
 } // namespace novix::engine

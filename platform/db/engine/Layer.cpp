@@ -136,6 +136,8 @@ Layer::Layer(Connection& connection, const COMISchemaClassMgr& classes, Owner ow
     static const Statements kSavedStatements{kSavedSchema};
     static const Statements kDraftStatements{kDraftSchema};
     m_sql = owner == kSaved ? &kSavedStatements : &kDraftStatements;
+    if (owner == kSaved)
+        m_links = std::make_shared<const LinkPaths>(classes);
 }
 
 CObj Layer::load(Id id, const ReferenceFilter& isAbsent) const
@@ -330,7 +332,7 @@ void Layer::clear()
     m_connection.execute(m_sql->clearTerms, m_owner);
 }
 
-void Layer::reindex()
+void Layer::reindex(const std::function<void(std::int64_t indexed)>& progress)
 {
     // While a field was out of the schema, nothing kept the targets of its references from being deleted.
     bool hasLostTarget = false;
@@ -344,9 +346,16 @@ void Layer::reindex()
     std::vector<Stored> objects;
     objects.reserve(kObjectsAtOnce);
     IndexChanges index;
+    std::int64_t indexed = 0;
+    const auto tell = [&] {
+        if (progress)
+            progress(indexed);
+    };
     m_connection.execute(m_sql->clearTerms, m_owner);
-    for (auto rows = m_connection.query(m_sql->all); rows.step();)
+    for (auto rows = m_connection.query(m_sql->all); rows.step(); ++indexed)
     {
+        if (indexed > 0 && indexed % kObjectsPerProgress == 0)
+            tell();
         const Id id = rows.integer(3);
         const CObj object = read(rows, isLost);
         if (tableKey(object.GetTableName()) != rows.integer(4))
@@ -364,6 +373,7 @@ void Layer::reindex()
     }
     writeIndex(index);
     recount();
+    tell();
 }
 
 bool Layer::mayHaveUid(std::string_view uid) const

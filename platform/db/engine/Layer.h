@@ -6,6 +6,7 @@
 #include "db/engine/Stored.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -68,6 +69,8 @@ public:
     const COMISchemaClassMgr& classes() const { return m_classes; }
     Owner owner() const { return m_owner; }
     const char* schema() const { return m_owner == kSaved ? kSavedSchema : kDraftSchema; }
+    /// Where the saved layer finds who holds a UID.
+    const LinkPaths& links() const { return *m_links; }
 
     /// The row must exist.
     CObj load(Id id, const ReferenceFilter& isAbsent = {}) const;
@@ -102,8 +105,10 @@ public:
 
     void clear();
 
-    /// Builds the index anew, from the objects as they read under today's classes.
-    void reindex();
+    /// Builds the index anew, from the objects as they read under today's classes. Tells `progress` how many objects
+    /// are indexed, every kObjectsPerProgress and at the end.
+    static constexpr std::int64_t kObjectsPerProgress = 10'000;
+    void reindex(const std::function<void(std::int64_t indexed)>& progress = {});
 
 private:
     struct Statements;
@@ -120,6 +125,8 @@ private:
     const COMISchemaClassMgr& m_classes;
     Owner m_owner;
     const Statements* m_sql;
+    /// Only for the saved rows.
+    std::shared_ptr<const LinkPaths> m_links;
 
     mutable RecentRow m_recent;
     /// Only for the saved rows.

@@ -38,9 +38,10 @@ const Stored* imageToSave(const View& view, Id id, std::deque<Stored>& made)
     const Stored* image = view.draft()->stored(id);
     if (!image)
         return nullptr;
-    const auto weak = std::ranges::lower_bound(image->terms, Term{kWeakLinks, {}});
-    for (auto term = weak; term != image->terms.end() && term->path == kWeakLinks; ++term)
-        if (!view.has(std::get<std::string>(term->value)))
+    const auto& weak = view.saved().links().weak();
+    for (const auto& term : image->terms)
+        if (const auto* uid = std::get_if<std::string>(&term.value);
+            uid && std::ranges::binary_search(weak, term.path) && !view.has(*uid))
             return &made.emplace_back(storedOf(view.load(id)));
     return image;
 }
@@ -71,10 +72,11 @@ void removeReferencesToDeleted(const View& view, Layer& saved)
     std::set<Id> holders;
     for (const auto* drafted : view.draft()->entries())
         if (drafted->second.isDeleted)
-            saved.forEachWith({kWeakLinks, drafted->first}, [&](Id id) {
-                holders.insert(id);
-                return true;
-            });
+            for (const PathKey path : saved.links().weak())
+                saved.forEachWith({path, drafted->first}, [&](Id id) {
+                    holders.insert(id);
+                    return true;
+                });
     for (const Id id : holders)
         saved.write(id, saved.load(id), view.load(id));
 }

@@ -90,11 +90,12 @@ void View::forEachWith(const Term& term, const std::function<bool(Id)>& visit) c
 std::vector<Id> View::holdersOf(const std::string& uid) const
 {
     std::vector<Id> ids;
-    for (const PathKey links : {kStrongLinks, kWeakLinks})
-        forEachWith({links, uid}, [&](Id id) {
-            ids.push_back(id);
-            return true;
-        });
+    for (const auto* paths : {&m_saved.links().strong(), &m_saved.links().weak()})
+        for (const PathKey path : *paths)
+            forEachWith({path, uid}, [&](Id id) {
+                ids.push_back(id);
+                return true;
+            });
     std::ranges::sort(ids);
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;

@@ -45,7 +45,8 @@ public:
     /// Hands the objects that have the term to `visit`, until that answers false.
     void forEachWith(const Term& term, const std::function<bool(Id)>& visit) const;
 
-    /// The objects that hold a reference of either strength to the UID, each once.
+    /// The objects that hold a reference of either strength to the UID, each once, and those whose value at a mixed
+    /// path is the UID (LinkPaths::isMixed).
     std::vector<Id> holdersOf(const std::string& uid) const;
 
     /// Hides, in the rows of `owner`, the weak references whose targets this view does not have.

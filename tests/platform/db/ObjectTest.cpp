@@ -33,6 +33,25 @@ protected:
     Client ann{*server, "ann"};
 };
 
+/// Locations hold references too, and printers share the table of hosts, with a text for a parent.
+class ObjectsOfManyShapes : public DatabaseTest
+{
+protected:
+    ObjectsOfManyShapes()
+    {
+        for (auto& definition : classes)
+            if (definition.name == "location")
+            {
+                definition.fields.push_back(
+                    {.name = "switch", .type = EFieldValueType::Reference, .className = "host"});
+                definition.fields.push_back(
+                    {.name = "spares", .type = EFieldValueType::Reference, .isContainer = true});
+            }
+        classes.push_back({"printer", "", "hosts", false, {{"parent"}}});
+        restart();
+    }
+};
+
 } // namespace
 
 TEST_F(Objects, KeepEveryValueThroughStorageAndTheirRecordSet)
@@ -171,6 +190,27 @@ TEST_F(Objects, KnowWhoRefersToThem)
     ASSERT_EQ(ann.save(), vxS_OK);
     EXPECT_FALSE(ann.get("all").HasField("members"));
     EXPECT_FALSE(ann.get("all").HasField("exit"));
+}
+
+TEST_F(ObjectsOfManyShapes, KeepTheTargetsOfTheirOwnedObjectsButNotThoseOfTextsInTheirFields)
+{
+    Client ann(*server, "ann");
+    ann.put("host", "switch");
+    ann.put("host", "spare");
+    ann.put("host", "top");
+    const CObj inner = ann.make("location", "", {{"switch", refTo("switch")}, {"spares", CCont{refTo("spare")}}});
+    ann.put("host", "web", {{"location", ann.make("location", "", {{"inner", inner}})}});
+    ann.put("printer", "printer", {{"parent", uidOf("top")}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+
+    EXPECT_EQ(failureOf([&] { ann.remove("switch"); }), NOVI_E_BROKEN_REFERENCE);
+    ann.remove("spare");
+    ann.remove("top");
+    ASSERT_EQ(ann.save(), vxS_OK);
+    const CObj location = ann.get("web").GetField("location").As<CObj>().GetField("inner").As<CObj>();
+    EXPECT_TRUE(location.HasField("switch"));
+    EXPECT_FALSE(location.HasField("spares"));
+    EXPECT_EQ(ann.get("printer").GetField("parent").ToString(), uidOf("top"));
 }
 
 TEST_F(Objects, AreFoundOnceSavedAfterBeingLookedForInVain)
