@@ -34,6 +34,12 @@ public:
     /// whether it walks. For a query that reads only the first rows in that order.
     bool walk(const Path& key, bool readsObjects);
 
+    bool walks() const { return m_walk != nullptr; }
+    /// Whether the rows come in name order as they are read, which a look-up of many values or runs does not give.
+    bool givesNameOrder() const { return !m_walk && (!m_lookups || m_singleTerm || m_nameSpan); }
+    /// Makes the rows `o` of the objects available to the caller's columns.
+    void readObjects() { m_readsObjects = true; }
+
     /// The parts of a layer's rows.
     std::vector<Part> partsOf(const Layer& layer) const;
 
