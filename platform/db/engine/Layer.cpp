@@ -242,7 +242,19 @@ std::int64_t Layer::count(const Term& term, std::int64_t limit) const
 
 std::int64_t Layer::counted(PathKey path) const
 {
-    return m_connection.integer(m_sql->count, path);
+    // Writing a query asks for the same few counts again and again, and they change only with what the connection
+    // reads: kept, they spare each walk of an index two statements.
+    if (!m_connection.isUnchangedSince(m_countsIn))
+    {
+        m_counts.clear();
+        m_countsIn = m_connection.settledState();
+    }
+    if (const auto found = m_counts.find(path); found != m_counts.end())
+        return found->second;
+    const std::int64_t count = m_connection.integer(m_sql->count, path);
+    if (m_countsIn >= 0)
+        m_counts.emplace(path, count);
+    return count;
 }
 
 void Layer::recount()

@@ -129,6 +129,9 @@ private:
     std::shared_ptr<const LinkPaths> m_links;
 
     mutable RecentRow m_recent;
+    /// The counts read since the settled state `m_countsIn`.
+    mutable std::map<PathKey, std::int64_t> m_counts;
+    mutable std::int64_t m_countsIn = -1;
     /// Only for the saved rows.
     mutable LookupFilters m_filters;
 };

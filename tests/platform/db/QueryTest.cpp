@@ -276,7 +276,8 @@ TEST_P(Queries, SortPageGroupAndUnite)
 
 TEST_P(Queries, ReadTheSameRowsWholeAndByThePage)
 {
-    // A whole result reads its rows in the statement that finds them; a page reads them once it knows them.
+    // A whole result and a first page in order read their rows in the statement that finds them; another page reads
+    // them once it knows them.
     const auto rowsOf = [&](const CQuery& query) {
         Names described;
         auto result = client.transaction.Query(query);
@@ -300,6 +301,27 @@ TEST_P(Queries, ReadTheSameRowsWholeAndByThePage)
     }
     // The member that the session deleted in its draft is not read.
     EXPECT_EQ(rowsOf({{{"groups"}}}), Names{"g " + uidOf("g") + "  2"});
+}
+
+TEST_F(DatabaseTest, PagesInTheOrderOfAFieldSeeWhatEachSaveChangesInIt)
+{
+    // Whether any saved host lacks the rank decides what a walk of its index reads; each save may change that.
+    Client ann(*server, "ann");
+    const auto firstByRank = [&] {
+        return vxJoin(namesOf(ann.transaction.Query(
+                          {{{.table = "hosts", .sortPaths = {"rank"}}}, {ESortDirection::Ascending}, 2})),
+                      " ");
+    };
+    ann.put("host", "a", {{"rank", 2}});
+    ann.put("host", "b", {{"rank", 1}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+    EXPECT_EQ(firstByRank(), "b a");
+    ann.put("host", "c");
+    ASSERT_EQ(ann.save(), vxS_OK);
+    EXPECT_EQ(firstByRank(), "c b");
+    ann.put("host", "c", {{"rank", 3}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+    EXPECT_EQ(firstByRank(), "b a");
 }
 
 TEST_P(Queries, RefuseWhatTheyCannotAnswer)
