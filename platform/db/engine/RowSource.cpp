@@ -197,11 +197,20 @@ std::optional<RowSource::Lookups> RowSource::lookupsFor(const Filter& filter) co
         break;
     case Filter::Kind::All:
     {
+        // Each run of a path that the range intersects holds the range's rows and more, so counting it would only cost:
+        // `rank > 100 AND rank < 111` over 100,000 hosts counts a fifth of the terms it counted with them.
+        auto range = rangeOf(filter.parts);
+        const auto isInRange = [&](const Filter& part, const Lookups& candidate) {
+            const Lookup& bounded = range->front();
+            return part.kind == Filter::Kind::Comparison && candidate.front().keys.empty() &&
+                   !candidate.front().spans.empty() && candidate.front().field == bounded.field &&
+                   candidate.front().comparison->path.column() == bounded.comparison->path.column();
+        };
         std::vector<Lookups> candidates;
         for (const auto& part : filter.parts)
-            if (auto candidate = lookupsFor(part))
+            if (auto candidate = lookupsFor(part); candidate && !(range && isInRange(part, *candidate)))
                 candidates.push_back(std::move(*candidate));
-        if (auto range = rangeOf(filter.parts))
+        if (range)
             candidates.push_back(std::move(*range));
         return candidates.empty() ? std::nullopt : std::optional(narrowest(std::move(candidates)));
     }
