@@ -226,10 +226,11 @@ std::optional<RowSource::Lookup> RowSource::lookupFor(const Comparison& comparis
     const auto& [path, criterion] = comparison;
     if (const auto& crossing = path.crossing())
     {
-        auto targets = targetsOf(comparison);
+        bool settles = true;
+        auto targets = targetsOf(comparison, settles);
         if (!targets)
             return std::nullopt;
-        return Lookup{&comparison, crossing->references, std::move(*targets)};
+        return Lookup{&comparison, crossing->references, std::move(*targets), {}, settles};
     }
 
     const bool isColumn = path.column() != Path::Column::Body;
@@ -289,7 +290,7 @@ std::optional<RowSource::Lookups> RowSource::rangeOf(const std::vector<Filter>& 
     return std::nullopt;
 }
 
-std::optional<std::vector<Key>> RowSource::targetsOf(const Comparison& comparison) const
+std::optional<std::vector<Key>> RowSource::targetsOf(const Comparison& comparison, bool& settles) const
 {
     const auto& crossing = *comparison.path.crossing();
     std::vector<Key> uids;
@@ -304,6 +305,9 @@ std::optional<std::vector<Key>> RowSource::targetsOf(const Comparison& compariso
         // Only targets that an index finds are worth finding first: reading their table would cost as much.
         if (!targets.m_lookups)
             return std::nullopt;
+        // Where the index alone finds the targets, the objects that refer to them are all that the comparison holds
+        // for, which need not load their targets again: parent\name = 'host5000' takes a third fewer instructions.
+        settles &= targets.m_settled != nullptr;
 
         Sql sql;
         targets.write(sql.add("SELECT o.uid"), m_view.saved());

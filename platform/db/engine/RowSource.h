@@ -71,7 +71,9 @@ private:
     std::optional<Lookups> lookupsFor(const Filter& filter) const;
     std::optional<Lookup> lookupFor(const Comparison& comparison) const;
     std::optional<Lookups> rangeOf(const std::vector<Filter>& conjunction) const;
-    std::optional<std::vector<Key>> targetsOf(const Comparison& comparison) const;
+    /// The UIDs of the objects that the comparison's path leads to and that satisfy its criterion. Clears `settles`
+    /// unless the index alone tells which those are.
+    std::optional<std::vector<Key>> targetsOf(const Comparison& comparison, bool& settles) const;
     bool isNarrow(const Lookups& lookups) const;
     Lookups narrowest(std::vector<Lookups> candidates) const;
     std::int64_t countRows(const Lookups& lookups, std::int64_t limit) const;
