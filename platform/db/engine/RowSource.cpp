@@ -46,6 +46,12 @@ RowSource::RowSource(const View& view, std::string_view table, Filter filter, bo
         const Lookup& lookup = m_lookups->front();
         if (lookup.field && lookup.keys.size() == 1 && lookup.spans.empty())
             m_singleTerm = Term{*lookup.field, lookup.keys.front()};
+        // Where each object has one value at the path, the index has each object once among the rows of some values,
+        // which need not be gathered into a table of their ids first: `address IN` ten values takes a ninth fewer
+        // instructions. A span gains nothing so.
+        m_isRun = lookup.field && lookup.spans.empty() &&
+                  (m_singleTerm || (!lookup.keys.empty() && !lookup.comparison->path.crossing() &&
+                                    lookup.comparison->path.isSingleValued()));
         if (lookup.comparison->path.column() == Path::Column::Name && lookup.keys.empty() && lookup.spans.size() == 1)
             m_nameSpan = lookup.spans.front();
         if (lookup.settles)
@@ -96,13 +102,18 @@ void RowSource::write(Sql& sql, const Layer& layer, Part part) const
         m_walk->writeCall(sql, *m_walk);
         sql.add(" IS NULL");
     }
-    else if (m_singleTerm)
+    else if (m_isRun)
     {
+        const Lookup& run = m_lookups->front();
         sql.add(".terms t");
         if (m_readsObjects)
             sql.add(" CROSS JOIN ").add(layer.schema()).add(".objects o ON o.id = t.id");
-        sql.add(" WHERE t.owner = ? AND t.path = ? AND t.value = ?", layer.owner(), m_singleTerm->path,
-                m_singleTerm->value);
+        sql.add(" WHERE t.owner = ? AND t.path = ? AND t.value", layer.owner(), *run.field);
+        const char* parameter = run.keys.size() == 1 ? " = ?" : " IN (?";
+        for (const auto& key : run.keys)
+            sql.add(std::exchange(parameter, ", ?"), key);
+        if (run.keys.size() > 1)
+            sql.add(")");
     }
     else
     {

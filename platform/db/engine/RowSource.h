@@ -46,7 +46,7 @@ public:
     /// The row whose `name` and `id` an index gives in order.
     const char* alias(Part part = Part::All) const
     {
-        return part == Part::Valued || (part == Part::All && m_singleTerm) ? "t" : "o";
+        return part == Part::Valued || (part == Part::All && m_isRun) ? "t" : "o";
     }
 
     /// Writes the FROM and WHERE clauses for the rows that the view has from one of its layers.
@@ -88,6 +88,9 @@ private:
     std::optional<Lookups> m_lookups;
     /// Set when the lookups come down to one value of one field.
     std::optional<Term> m_singleTerm;
+    /// Whether the lookups come down to some values of one field that no object has twice: the single term, or values
+    /// of a path where each object has at most one.
+    bool m_isRun = false;
     /// Set when they come down to one run of names.
     std::optional<Span> m_nameSpan;
     /// The comparison that the lookup alone settles.
