@@ -338,6 +338,12 @@ bool RowSource::isNarrow(const Lookups& lookups) const
 {
     if (std::ranges::all_of(lookups, [](const Lookup& lookup) { return lookup.spans.empty(); }))
         return true;
+    // A whole run of names is read in name order, as the whole table would be, and so never costs more: not counting
+    // the 11,111 of 100,000 hosts that `name LIKE 'host1%'` reads spares it a tenth of the engine's instructions.
+    const Lookup& first = lookups.front();
+    if (!m_pageEnd && lookups.size() == 1 && first.comparison->path.column() == Path::Column::Name &&
+        first.keys.empty() && first.spans.size() == 1)
+        return true;
     // A run may hold most of the table, which costs less to read in name order, and that stops at the end of a page.
     const std::int64_t objects =
         m_view.saved().counted(m_table) + (m_view.draft() ? std::ssize(m_view.draft()->ids()) : 0);
