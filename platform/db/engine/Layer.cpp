@@ -187,6 +187,8 @@ const CClassDefinition* Layer::classOf(std::string_view uid) const
     // has checked its references.
     if (m_recent.knows(uid, m_connection))
         return m_recent.isFound() ? &classOfBody(m_recent.body(), m_classes) : nullptr;
+    if (const auto known = m_knownClasses.find(uid); known != m_knownClasses.end())
+        return known->second;
     if (!mayHaveUid(uid))
         return nullptr;
     auto row = m_connection.query(m_sql->bodyOf, uid);
@@ -195,7 +197,15 @@ const CClassDefinition* Layer::classOf(std::string_view uid) const
         m_filters.countMiss();
         return nullptr;
     }
-    return &classOfBody(row.bytes(0), m_classes);
+    const auto* found = &classOfBody(row.bytes(0), m_classes);
+    // Only what a transaction can no longer undo: writeObject() forgets what it changes, but a rollback would not.
+    if (m_owner == kSaved && m_connection.settledState() >= 0)
+    {
+        if (m_knownClasses.size() == kMostKnownClasses)
+            m_knownClasses.clear();
+        m_knownClasses.emplace(uid, found);
+    }
+    return found;
 }
 
 std::optional<Id> Layer::idOf(std::string_view table, std::string_view name) const
@@ -290,6 +300,8 @@ void Layer::write(Id id, const Stored* before, const Stored* after)
 
 void Layer::writeObject(Id id, const Stored* before, const Stored* after)
 {
+    if (before)
+        m_knownClasses.erase(before->uid);
     if (!before != !after)
         addToCounts({{(after ? after : before)->table, after ? 1 : -1}});
     if (!after)
@@ -340,6 +352,7 @@ void Layer::insertTerms(std::span<const IndexRow> rows)
 
 void Layer::clear()
 {
+    m_knownClasses.clear();
     m_connection.execute(m_sql->clearObjects, m_owner);
     m_connection.execute(m_sql->clearTerms, m_owner);
 }

@@ -175,6 +175,35 @@ TEST_F(Objects, ThatBreakARuleAreRefusedByNameAndNotStored)
     EXPECT_EQ(failureOf([&] { ann.put("group", "web"); }), NOVI_E_INVALID);
 }
 
+TEST_F(Objects, AreCheckedAgainstTheTargetsOfTheirReferencesAsTheyWereSavedLast)
+{
+    // Each save of another session changes the target after this one has checked a reference to it.
+    Client bob{*server, "bob"};
+    bob.put("gateway", "gate");
+    ASSERT_EQ(bob.save(), vxS_OK);
+    ann.put("group", "first", {{"exit", refTo("gate")}});
+
+    bob.put("host", "gate");
+    ASSERT_EQ(bob.save(), vxS_OK);
+    EXPECT_THAT(
+        [&] {
+            ann.put("group", "second", {{"exit", refTo("gate")}});
+        },
+        testing::Throws<CNovixException>(testing::Property(&CNovixException::ToString, HasSubstr("is a host"))));
+
+    bob.put("gateway", "gate");
+    ASSERT_EQ(bob.save(), vxS_OK);
+    ann.put("group", "third", {{"exit", refTo("gate")}});
+    bob.remove("gate");
+    ASSERT_EQ(bob.save(), vxS_OK);
+    EXPECT_THAT(
+        [&] {
+            ann.put("group", "fourth", {{"exit", refTo("gate")}});
+        },
+        testing::Throws<CNovixException>(
+            testing::Property(&CNovixException::ToString, HasSubstr("which does not exist"))));
+}
+
 TEST_F(Objects, KnowWhoRefersToThem)
 {
     ann.put("gateway", "gate");
