@@ -10,15 +10,24 @@
 %define api.value.automove
 %define parse.error detailed
 
-%param {void* scanner}
-%parse-param {Condition& result}
+%param {ConditionScan& scan}
 
 %code requires {
 #include "db/engine/Condition.h"
+
+namespace novix::engine
+{
+/// What a parser reads from, a scanner of the text, and what it makes of it.
+struct ConditionScan
+{
+    void* scanner = nullptr;
+    Condition result;
+};
+} // namespace novix::engine
 }
 
 %code provides {
-novix::engine::ConditionParser::symbol_type condition_lex(void* scanner);
+novix::engine::ConditionParser::symbol_type condition_lex(novix::engine::ConditionScan& scan);
 }
 
 %code {
@@ -42,7 +51,7 @@ using Kind = novix::engine::Condition::Kind;
 %%
 
 text:
-    condition                       { result = $1; }
+    condition                       { scan.result = $1; }
 ;
 
 condition:
