@@ -168,7 +168,8 @@ std::optional<Row> Layer::find(std::string_view uid, const ReferenceFilter& isAb
         m_filters.countMiss();
         return std::nullopt;
     }
-    return Row{m_recent.id(), read(row, isAbsent)};
+    // The recent row holds the columns already, which spares asking the statement for them again.
+    return Row{m_recent.id(), m_recent.read(m_classes, isAbsent)};
 }
 
 bool Layer::has(std::string_view uid) const
