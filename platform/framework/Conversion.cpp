@@ -216,11 +216,17 @@ void UpdateFromVxzelToNovix(novix::CObj& target, const IZelObject& object)
 void UpdateZelMetaInfo(const novix::CObj& source, IZelObject& object)
 {
     object.setUid(source.GetObjectUid());
-    if (!source.HasAdminInfoField(sFIELD_TAVELMARK_OBJID))
+    if (!hasZelObjectId(source))
         return;
     const auto path = CZelString(sFIELD_META_INFO) + CZelFieldPath::kSeparator + sFIELD_TAVELMARK_OBJID;
-    if (const auto& id = source.GetAdminInfoValue(sFIELD_TAVELMARK_OBJID); !id.empty() && object.hasField(path))
-        object.setFieldValue(path, id);
+    if (object.hasField(path))
+        object.setFieldValue(path, source.GetAdminInfoValue(sFIELD_TAVELMARK_OBJID));
+}
+
+bool hasZelObjectId(const novix::CObj& source)
+{
+    return source.HasAdminInfoField(sFIELD_TAVELMARK_OBJID) &&
+           !source.GetAdminInfoValue(sFIELD_TAVELMARK_OBJID).empty();
 }
 
 void UpdateZelFields(const novix::CObj& source, IZelObject& object)

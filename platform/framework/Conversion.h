@@ -20,6 +20,8 @@ void UpdateFromVxzelToNovix(novix::CObj& target, const IZelObject& object);
 
 /// Gives `object` the UID of `source`, and its object id when it has one.
 void UpdateZelMetaInfo(const novix::CObj& source, IZelObject& object);
+/// Whether `source` has an object id, which UpdateZelMetaInfo gives objects whose class has a field for it.
+bool hasZelObjectId(const novix::CObj& source);
 
 /// Sets each field of `object` that `source` has a value for.
 void UpdateZelFields(const novix::CObj& source, IZelObject& object);

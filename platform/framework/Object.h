@@ -42,6 +42,8 @@ public:
 
     /// "true" or "false", a decimal number, a reference's UID, or the text itself; empty for nil and for an object.
     const CZelString& getAsString() const { return m_text; }
+    /// The same, taken from a value that is about to go.
+    CZelString takeText() && { return std::move(m_text); }
     /// 0 for nil. Throws when the value is no number that fits.
     std::int32_t getAsInt32() const;
     /// Empty unless the value is an owned object.

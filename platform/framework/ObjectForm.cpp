@@ -33,6 +33,27 @@ void writeField(const CZelObject& object, const CZelSchemaField& field, krset& s
     set.append(field.name, std::move(list));
 }
 
+/// The form of an object of `type`: its class, its UID and live id where it has them, its name, then its other fields
+/// in the order of the class, each as `writeField(field, set)` writes it.
+template <class WriteField>
+CkrsetSP writeForm(const CZelClass& type, CZelString uid, const CZelString& liveId, WriteField writeField)
+{
+    auto set = krobj_new();
+    set->reserve(type.getSchemaFields().size() + 2);
+    set->append(kClassMember, type.getNameAsSet());
+    if (!uid.empty())
+        set->append(kUidMember, krobj_newtext(std::move(uid)));
+    if (!liveId.empty())
+        set->append(kLiveIdMember, krobj_newtext(liveId));
+
+    if (type.getNameField())
+        writeField(*type.getNameField(), *set);
+    for (const auto& field : type.getSchemaFields())
+        if (&field != type.getNameField())
+            writeField(field, *set);
+    return set;
+}
+
 CZelFieldValue readValue(const CZelSchemaField& field, const krset& value)
 {
     if (value.isText())
@@ -63,22 +84,36 @@ const CZelClass& classOf(const krset& set, const CZelClass& expected)
 CkrsetSP zelObject2krset(const IZelObject& object)
 {
     const CZelObject& source = CZelObject::from(object);
-    const CZelClass& type = source.getClass();
+    return writeForm(source.getClass(), source.getUid(), source.getLiveId(),
+                     [&](const CZelSchemaField& field, krset& set) { writeField(source, field, set); });
+}
 
-    auto set = krobj_new();
-    set->reserve(type.getSchemaFields().size() + 2);
-    set->append(kClassMember, type.getNameAsSet());
-    if (!source.getUid().empty())
-        set->append(kUidMember, krobj_newtext(source.getUid()));
-    if (!source.getLiveId().empty())
-        set->append(kLiveIdMember, krobj_newtext(source.getLiveId()));
+CZelFormWriter::CZelFormWriter(const CZelClass& type) : m_type(type), m_values(type.getSchemaFields().size()) {}
 
-    if (type.getNameField())
-        writeField(source, *type.getNameField(), *set);
-    for (const auto& field : type.getSchemaFields())
-        if (&field != type.getNameField())
-            writeField(source, field, *set);
-    return set;
+const CZelSchemaField& CZelFormWriter::getField(std::string_view name) const
+{
+    const CZelSchemaField* field = m_type.findField(name);
+    if (!field)
+        m_type.refuseUnknownField(name);
+    return *field;
+}
+
+void CZelFormWriter::setValue(const CZelSchemaField& field, CZelFieldValue value)
+{
+    if (field.array)
+        field.refuse("is an array");
+    if (value.getAsObject())
+        throw CZelException(EZelExceptionCode::IllegalState, "A form writer takes no object for " + field.name);
+    m_values[field.index] = value.isNil() ? CZelFieldValue() : field.parse(value.getAsString());
+}
+
+CkrsetSP CZelFormWriter::take(CZelString uid)
+{
+    static const CZelString kNoLiveId;
+    return writeForm(m_type, std::move(uid), kNoLiveId, [&](const CZelSchemaField& field, krset& set) {
+        if (CZelFieldValue& value = m_values[field.index]; !value.isNil())
+            set.append(field.name, krobj_newtext(std::exchange(value, {}).takeText()));
+    });
 }
 
 IZelObjectSP readObjectFromSet(const krset& set, const CZelClass& expected)

@@ -11,6 +11,35 @@ namespace vxzel
 CkrsetSP readSetFromXml(std::string_view xml);
 CZelString writeSetAsXml(const krset& set);
 
+class CZelClass;
+struct CZelSchemaField;
+
+/// Writes the forms of objects of one class straight from their values, without the objects: what zelObject2krset
+/// makes of a new object of the class given the same UID and values. A row of a reply that is only sent then makes no
+/// object, and its texts are moved into the form, not copied.
+class CZelFormWriter
+{
+public:
+    /// `type` must outlive the writer.
+    explicit CZelFormWriter(const CZelClass& type);
+
+    const CZelClass& getClass() const { return m_type; }
+    /// The field of that name; UnknownField when the class has none.
+    const CZelSchemaField& getField(std::string_view name) const;
+
+    /// As IZelObject::setFieldValue with the name of a field that is no array and holds no object: converted to the
+    /// field's type, and a nil value unsets it.
+    void setValue(const CZelSchemaField& field, CZelFieldValue value);
+
+    /// The form of the object given since the last one, which is then forgotten.
+    CkrsetSP take(CZelString uid);
+
+private:
+    const CZelClass& m_type;
+    /// One per field of the class, nil when it is unset.
+    std::vector<CZelFieldValue> m_values;
+};
+
 /// The reverse of zelObject2krset. The object must be of the class `expected` or of one derived from it.
 IZelObjectSP readObjectFromSet(const krset& set, const CZelClass& expected);
 

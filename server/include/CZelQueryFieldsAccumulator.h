@@ -12,6 +12,12 @@ namespace novix
 class CTransaction;
 }
 
+namespace vxzel
+{
+class CZelFormWriter;
+struct CZelSchemaField;
+} // namespace vxzel
+
 /// Copies the columns of a result set from a database object into an object of the result set's dynamic schema. It
 /// walks each column's path through owned objects and references, and records the objects that it read on the way, so
 /// that a change to one of them is known as a change of the row. Failures are vxzel::CZelException.
@@ -28,6 +34,19 @@ public:
     void extractFields(novix::CTransaction& a_oTransaction, const novix::CObj& a_oSource,
                        const std::vector<CZelResultSetElement>& a_vResultSet, CZelVirtualObjectInfo* a_pInfo,
                        vxzel::IZelObject& a_oObject);
+
+    /// For the rows that are only sent: the fields of the form's class that the columns go into, null for the UID. None
+    /// when a column is a container or an object, which only an object holds.
+    using CFormFields = std::vector<const vxzel::CZelSchemaField*>;
+    static std::optional<CFormFields> formFieldsFor(const std::vector<CZelResultSetElement>& a_vResultSet,
+                                                    const vxzel::CZelFormWriter& a_oForm);
+
+    /// What zelObject2krset makes of the object that extractFields fills, without the object: the same values, the
+    /// same failures. `a_vFields` are formFieldsFor the result set. A source with an object id (vxzel::hasZelObjectId)
+    /// must be made as an object, whose class may hold it.
+    CkrsetSP writeForm(novix::CTransaction& a_oTransaction, const novix::CObj& a_oSource,
+                       const std::vector<CZelResultSetElement>& a_vResultSet, const CFormFields& a_vFields,
+                       vxzel::CZelFormWriter& a_oForm);
 
     /// Describes the field at a path as the database defines it.
     static void getNovixFieldProps(const novix::CObj& a_oSource, const std::string& a_sPath,
@@ -58,17 +77,14 @@ private:
     void _appendItem(const CWalk& a_oWalk, vxzel::IZelArrayField& a_oArray, const novix::CFieldValue& a_oItem);
     vxzel::IZelObjectSP _setObject(const CWalk& a_oWalk, const novix::CObj& a_oSource);
 
-    static vxzel::CZelFieldValue novixFv2ZelFvWithConversion(const novix::CFieldValue& a_oValue,
-                                                             const CZelResultSetElement& a_oElement,
-                                                             vxzel::IZelObject& a_oTarget);
+    static vxzel::CZelFieldValue novixFv2ZelFvWithConversion(const CWalk& a_oWalk, const novix::CFieldValue& a_oValue);
     static vxzel::CZelFieldValue novixFv2ZelFv(const novix::CFieldValue& a_oValue);
     static const char* novixFieldType2ZelSchemaType(novix::EFieldValueType a_eType);
     const vxzel::CZelString& _getSchemaTypeName(const CZelResultSetElement& a_oElement) const;
 
-    static void _getVirtualField(const novix::CObj& a_oSource, const CZelResultSetElement& a_oElement,
-                                 vxzel::IZelObject& a_oTarget);
+    static void _getVirtualField(const CWalk& a_oWalk, const novix::CObj& a_oSource);
     static std::string _parseTooltipTemplate(const novix::CObj& a_oSource);
-    static void _addToolTipField(const novix::CObj& a_oSource, vxzel::IZelObject& a_oTarget);
+    static void _addToolTipField(const CWalk& a_oWalk, const novix::CObj& a_oSource, vxzel::IZelObject& a_oTarget);
 
     /// Null when the target is gone.
     novix::CObj getObject(novix::CTransaction& a_oTransaction, const novix::CRef& a_oReference);

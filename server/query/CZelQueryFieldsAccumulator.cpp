@@ -5,6 +5,8 @@
 #include "base/Text.h"
 #include "base/Trace.h"
 #include "framework/Conversion.h"
+#include "framework/ObjectForm.h"
+#include "framework/SchemaModel.h"
 #include "framework/SchemaWriter.h"
 
 using novix::CFieldValue;
@@ -75,7 +77,43 @@ struct CZelFieldAccumulator::CWalk
     const vxzel::CZelFieldPath& path;
     /// Null when nobody asks which objects the row was read from.
     CZelVirtualObjectInfo* info;
-    vxzel::IZelObject& target;
+    /// The row's object, or null when the row goes straight into its form.
+    vxzel::IZelObject* object;
+    vxzel::CZelFormWriter* form = nullptr;
+    /// The field of the form's class that the column is written into.
+    const vxzel::CZelSchemaField* formField = nullptr;
+
+    /// The row's object, for a column that is a container or an object: formFieldsFor leaves those to objects.
+    vxzel::IZelObject& target() const
+    {
+        if (!object)
+            throw CZelException(EZelExceptionCode::IllegalState, "A form is written only from scalar columns");
+        return *object;
+    }
+
+    const vxzel::IZelSchemaField& targetField() const
+    {
+        return object ? object->getField(element.getZelFlatName())->getSchemaField() : *formField;
+    }
+
+    /// As IZelObject::setFieldValue.
+    void setValue(vxzel::CZelFieldValue a_oValue) const
+    {
+        if (object)
+            object->setFieldValue(element.getZelFlatName(), std::move(a_oValue));
+        else
+            form->setValue(*formField, std::move(a_oValue));
+    }
+
+    /// As IZelUnaryField::setValue, which differs for an array field alone, and a form has none.
+    void setUnaryValue(vxzel::CZelFieldValue a_oValue) const
+    {
+        if (object)
+            vxzel::CZelCast<vxzel::IZelUnaryField>(*object->getField(element.getZelFlatName()))
+                .setValue(std::move(a_oValue));
+        else
+            form->setValue(*formField, std::move(a_oValue));
+    }
 
     void depend(const std::string& a_sUid) const
     {
@@ -146,7 +184,46 @@ void CZelFieldAccumulator::extractFields(novix::CTransaction& a_oTransaction, co
     const CPlace l_oRoot{a_oSource, a_oSource};
     for (const CZelResultSetElement& l_oElement : a_vResultSet)
         if (l_oElement.getPath() != g_sUID)
-            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), a_pInfo, a_oObject}, l_oRoot);
+            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), a_pInfo, &a_oObject}, l_oRoot);
+}
+
+auto CZelFieldAccumulator::formFieldsFor(const std::vector<CZelResultSetElement>& a_vResultSet,
+                                         const vxzel::CZelFormWriter& a_oForm) -> std::optional<CFormFields>
+{
+    const vxzel::CZelClass& l_oClass = a_oForm.getClass();
+    CFormFields l_vFields;
+    l_vFields.reserve(a_vResultSet.size());
+    for (const CZelResultSetElement& l_oElement : a_vResultSet)
+    {
+        if (l_oElement.getPath() == g_sUID)
+        {
+            l_vFields.push_back(nullptr);
+            continue;
+        }
+        // An object's own refusal of a column that does not fit its field is the reply's failure.
+        const vxzel::CZelSchemaField* l_pField = l_oClass.findField(l_oElement.getZelFlatName());
+        if (l_oElement.isContainer() || l_oElement.isStaticSchemaElement() || !l_pField || l_pField->array ||
+            l_pField->ownsObjects())
+            return std::nullopt;
+        l_vFields.push_back(l_pField);
+    }
+    return l_vFields;
+}
+
+CkrsetSP CZelFieldAccumulator::writeForm(novix::CTransaction& a_oTransaction, const CObj& a_oSource,
+                                         const std::vector<CZelResultSetElement>& a_vResultSet,
+                                         const CFormFields& a_vFields, vxzel::CZelFormWriter& a_oForm)
+{
+    const CPlace l_oRoot{a_oSource, a_oSource};
+    for (size_t l_uColumn = 0; l_uColumn < a_vResultSet.size(); ++l_uColumn)
+        if (const vxzel::CZelSchemaField* l_pField = a_vFields[l_uColumn])
+        {
+            const CZelResultSetElement& l_oElement = a_vResultSet[l_uColumn];
+            _getField(
+                {a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), nullptr, nullptr, &a_oForm, l_pField},
+                l_oRoot);
+        }
+    return a_oForm.take(a_oSource.GetObjectUid());
 }
 
 void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo)
@@ -194,7 +271,7 @@ void CZelFieldAccumulator::_getBasicField(const CWalk& a_oWalk, CStep a_itStep, 
     const CObj& l_oObject = asObject(l_oValue);
     const std::string_view l_sName = a_itStep->getFieldName();
     if (l_sName == g_sTOOL_TIP)
-        _getVirtualField(l_oObject, a_oWalk.element, a_oWalk.target);
+        _getVirtualField(a_oWalk, l_oObject);
     else if (l_sName == g_sUID)
     {
         a_oWalk.requireType(a_itStep, EFieldValueType::Reference, "REFERENCE");
@@ -221,7 +298,7 @@ void CZelFieldAccumulator::_getObjectField(const CWalk& a_oWalk, CStep a_itStep,
     if (a_itStep->isReference())
     {
         if (isNested(a_oValue.GetType()) && vxEqualsIgnoringCase(a_itStep->getFieldName(), g_sTHIS))
-            _addToolTipField(a_oValue.As<CObj>(), *_setObject(a_oWalk, a_oValue.As<CObj>()));
+            _addToolTipField(a_oWalk, a_oValue.As<CObj>(), *_setObject(a_oWalk, a_oValue.As<CObj>()));
         else
             _stepThroughReference(a_oWalk, a_itStep, a_oValue);
         return;
@@ -307,15 +384,14 @@ void CZelFieldAccumulator::convertField(const CWalk& a_oWalk, const CFieldValue&
 
     if (l_pItems)
     {
-        const vxzel::IZelFieldSP l_spField = a_oWalk.target.getField(l_oElement.getZelFlatName());
+        const vxzel::IZelFieldSP l_spField = a_oWalk.target().getField(l_oElement.getZelFlatName());
         for (const CFieldValue& l_oItem : *l_pItems)
             _appendItem(a_oWalk, vxzel::CZelCast<vxzel::IZelArrayField>(*l_spField), l_oItem);
     }
     else if (isNested(a_oValue.GetType()))
         _setObject(a_oWalk, a_oValue.As<CObj>());
     else
-        a_oWalk.target.setFieldValue(l_oElement.getZelFlatName(),
-                                     novixFv2ZelFvWithConversion(a_oValue, l_oElement, a_oWalk.target));
+        a_oWalk.setValue(novixFv2ZelFvWithConversion(a_oWalk, a_oValue));
 }
 
 void CZelFieldAccumulator::_appendItem(const CWalk& a_oWalk, vxzel::IZelArrayField& a_oArray,
@@ -329,8 +405,7 @@ void CZelFieldAccumulator::_appendItem(const CWalk& a_oWalk, vxzel::IZelArrayFie
         copyWhole(l_pReference ? readTarget(a_oWalk.transaction, *l_pReference) : a_oItem.As<CObj>(),
                   *a_oArray.insertObjectValueAt(_getSchemaTypeName(a_oWalk.element), vxzel::AT_END_POS));
     else
-        a_oArray.insertValueAt(novixFv2ZelFvWithConversion(a_oItem, a_oWalk.element, a_oWalk.target),
-                               vxzel::AT_END_POS);
+        a_oArray.insertValueAt(novixFv2ZelFvWithConversion(a_oWalk, a_oItem), vxzel::AT_END_POS);
 
     if (l_pReference)
         a_oWalk.depend(l_pReference->uid);
@@ -338,24 +413,23 @@ void CZelFieldAccumulator::_appendItem(const CWalk& a_oWalk, vxzel::IZelArrayFie
 
 vxzel::IZelObjectSP CZelFieldAccumulator::_setObject(const CWalk& a_oWalk, const CObj& a_oSource)
 {
-    const vxzel::IZelFieldSP l_spField = a_oWalk.target.getField(a_oWalk.element.getZelFlatName());
+    const vxzel::IZelFieldSP l_spField = a_oWalk.target().getField(a_oWalk.element.getZelFlatName());
     vxzel::IZelObjectSP l_spCopy =
         vxzel::CZelCast<vxzel::IZelUnaryField>(*l_spField).createObjectValue(_getSchemaTypeName(a_oWalk.element));
     copyWhole(a_oSource, *l_spCopy);
     return l_spCopy;
 }
 
-vxzel::CZelFieldValue CZelFieldAccumulator::novixFv2ZelFvWithConversion(const CFieldValue& a_oValue,
-                                                                        const CZelResultSetElement& a_oElement,
-                                                                        vxzel::IZelObject& a_oTarget)
+vxzel::CZelFieldValue CZelFieldAccumulator::novixFv2ZelFvWithConversion(const CWalk& a_oWalk,
+                                                                        const CFieldValue& a_oValue)
 {
+    const CZelResultSetElement& a_oElement = a_oWalk.element;
     const EFieldValueType l_eFound = a_oValue.GetType();
     const EFieldValueType l_eExpected = a_oElement.getExpectedNovixType();
     if (l_eFound == l_eExpected)
         return novixFv2ZelFv(a_oValue);
     if (isNumeric(l_eExpected) && l_eFound == EFieldValueType::String)
-        return novi2zel::convertString2Numeric(a_oValue,
-                                               a_oTarget.getField(a_oElement.getZelFlatName())->getSchemaField());
+        return novi2zel::convertString2Numeric(a_oValue, a_oWalk.targetField());
     if (isNumeric(l_eFound) && l_eExpected == EFieldValueType::String)
         return a_oValue.ToString();
 
@@ -399,13 +473,9 @@ const vxzel::CZelString& CZelFieldAccumulator::_getSchemaTypeName(const CZelResu
     return l_sType.empty() && m_spConfigManager ? m_spConfigManager->getDefaultClass() : l_sType;
 }
 
-void CZelFieldAccumulator::_getVirtualField(const CObj& a_oSource, const CZelResultSetElement& a_oElement,
-                                            vxzel::IZelObject& a_oTarget)
+void CZelFieldAccumulator::_getVirtualField(const CWalk& a_oWalk, const CObj& a_oSource)
 {
-    vxzel::CZelFieldValue l_oText =
-        novixFv2ZelFvWithConversion(_parseTooltipTemplate(a_oSource), a_oElement, a_oTarget);
-    vxzel::CZelCast<vxzel::IZelUnaryField>(*a_oTarget.getField(a_oElement.getZelFlatName()))
-        .setValue(std::move(l_oText));
+    a_oWalk.setUnaryValue(novixFv2ZelFvWithConversion(a_oWalk, _parseTooltipTemplate(a_oSource)));
 }
 
 std::string CZelFieldAccumulator::_parseTooltipTemplate(const CObj& a_oSource)
@@ -419,10 +489,12 @@ std::string CZelFieldAccumulator::_parseTooltipTemplate(const CObj& a_oSource)
     return vxJoin(l_vParts, "|||");
 }
 
-void CZelFieldAccumulator::_addToolTipField(const CObj& a_oSource, vxzel::IZelObject& a_oTarget)
+void CZelFieldAccumulator::_addToolTipField(const CWalk& a_oWalk, const CObj& a_oSource, vxzel::IZelObject& a_oTarget)
 {
-    if (a_oTarget.hasField(g_sTOOL_TIP))
-        _getVirtualField(a_oSource, CZelResultSetElement(g_sTOOL_TIP), a_oTarget);
+    if (!a_oTarget.hasField(g_sTOOL_TIP))
+        return;
+    const CZelResultSetElement l_oElement(g_sTOOL_TIP);
+    _getVirtualField({a_oWalk.transaction, l_oElement, a_oWalk.path, nullptr, &a_oTarget}, a_oSource);
 }
 
 CObj CZelFieldAccumulator::getObject(novix::CTransaction& a_oTransaction, const novix::CRef& a_oReference)

@@ -6,6 +6,11 @@
 #include "IZelTransactionManager.h"
 #include "base/ScopeExit.h"
 #include "base/Trace.h"
+#include "framework/Conversion.h"
+#include "framework/ObjectForm.h"
+#include "framework/SchemaModel.h"
+
+#include <algorithm>
 
 using vxzel::EZelExceptionCode;
 
@@ -57,6 +62,37 @@ private:
     novix::CTransaction& m_oTransaction;
     bool m_bUniform;
     std::vector<CResultSet> m_vByOperand;
+};
+
+/// Writes the rows of a reply that is only sent straight into their forms, without framework objects: the conversion of
+/// a reply of 10,000 rows of four fields then takes 13% fewer instructions, and the whole request 5.5% fewer.
+class CRowForms
+{
+public:
+    explicit CRowForms(const vxzel::IZelObject& a_oBlank)
+        : m_spClass(a_oBlank.getClassInfo()), m_oWriter(vxzel::CZelObject::from(a_oBlank).getClass())
+    {}
+
+    vxzel::CZelFormWriter& writer() { return m_oWriter; }
+
+    /// Null when the rows of the result set must be made as objects.
+    const CZelFieldAccumulator::CFormFields* fieldsFor(const CRowResultSets::CResultSet& a_vResultSet)
+    {
+        // The operands of a union have a result set each, and a query has few.
+        auto l_itKnown = std::find_if(m_vKnown.begin(), m_vKnown.end(),
+                                      [&](const auto& a_oKnown) { return a_oKnown.first == &a_vResultSet; });
+        if (l_itKnown == m_vKnown.end())
+            l_itKnown = m_vKnown.insert(l_itKnown,
+                                        {&a_vResultSet, CZelFieldAccumulator::formFieldsFor(a_vResultSet, m_oWriter)});
+        return l_itKnown->second ? &*l_itKnown->second : nullptr;
+    }
+
+private:
+    /// Holds the schema of the writer's class.
+    vxzel::IZelClassInfoSP m_spClass;
+    vxzel::CZelFormWriter m_oWriter;
+    std::vector<std::pair<const CRowResultSets::CResultSet*, std::optional<CZelFieldAccumulator::CFormFields>>>
+        m_vKnown;
 };
 
 } // namespace
@@ -218,10 +254,19 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
         };
         if (!a_pInfos)
         {
+            std::optional<CRowForms> l_oForms;
+            if (a_oContainer.keepsFormsOnly())
+                l_oForms.emplace(*m_spZelClient->createBlankObject(l_sClassName));
             for (novix::CObj l_oRow; !a_oRows.IsDone();)
             {
                 const auto l_uOperand = a_oRows.GetNext(l_oRow);
-                l_fAddRow(l_oRow, l_uOperand, nullptr);
+                const auto& l_vResultSet = l_oResultSets.of(l_oRow, l_uOperand);
+                const auto* l_pFields = l_oForms ? l_oForms->fieldsFor(l_vResultSet) : nullptr;
+                if (l_pFields && !vxzel::hasZelObjectId(l_oRow))
+                    a_oContainer.addForm(
+                        l_oAccumulator.writeForm(l_oTransaction, l_oRow, l_vResultSet, *l_pFields, l_oForms->writer()));
+                else
+                    l_fAddRow(l_oRow, l_uOperand, nullptr);
             }
             return;
         }

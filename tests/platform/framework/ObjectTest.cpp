@@ -1,5 +1,8 @@
 #include "SchemaFixture.h"
+#include "framework/ObjectForm.h"
+#include "framework/SchemaModel.h"
 
+#include <optional>
 #include <set>
 
 using namespace vxzel;
@@ -185,6 +188,43 @@ TEST_F(Objects, AContainerOfFormsSendsWhatOneOfObjectsWould)
     EXPECT_THROW(forms.insertObjectAt(AT_END_POS), CZelException);
     EXPECT_EQ(Json(forms.takeKrset()), Json(objects.takeKrset()));
     EXPECT_TRUE(forms.empty());
+}
+
+TEST_F(Objects, AFormWriterWritesWhatAnObjectWouldSend)
+{
+    using Values = std::vector<std::pair<const char*, std::optional<const char*>>>;
+    const auto host = client->createBlankObject("host");
+    CZelFormWriter writer(CZelObject::from(*host).getClass());
+    const auto setBoth = [](IZelObject& object, CZelFormWriter& form, const Values& values) {
+        for (const auto& [name, value] : values)
+        {
+            const CZelFieldValue given = value ? CZelFieldValue(*value) : CZelFieldValue();
+            const std::string byObject = refusalOf([&] { object.setFieldValue(name, given); });
+            EXPECT_EQ(refusalOf([&] { form.setValue(form.getField(name), given); }), byObject) << name;
+        }
+    };
+
+    // One writer serves every row: each form holds only the values given since the last.
+    const Values rows[] = {{{"rank", "-007"}, {"site", "north"}, {"name", "gate"}, {"active", "1"}},
+                           {{"site", "south"}, {"site", std::nullopt}, {"comments", " a\r\n "}},
+                           {{"parent", "{0A1B2C3D-0000-0000-0000-000000000001}"}, {"address", ""}},
+                           {}};
+    for (const Values& row : rows)
+    {
+        const auto object = client->createBlankObject("host");
+        object->setUid("{0A1B2C3D-0000-0000-0000-000000000002}");
+        setBoth(*object, writer, row);
+        EXPECT_EQ(Json(writer.take(object->getUid())), Json(zelObject2krset(*object)));
+    }
+    EXPECT_EQ(Json(writer.take({})), Json(zelObject2krset(*client->createBlankObject("host"))));
+
+    const Values refused[] = {{{"rank", "x"}}, {{"active", "yes"}}, {{"tags", "a"}}, {{"location", "a"}}};
+    for (const Values& row : refused)
+    {
+        CZelFormWriter fresh(CZelObject::from(*host).getClass());
+        setBoth(*client->createBlankObject("host"), fresh, row);
+    }
+    EXPECT_THAT(refusalOf([&] { writer.getField("floor"); }), HasSubstr("no field 'floor'"));
 }
 
 TEST(RequestMembers, OfAnotherFormAreRefused)
