@@ -1,6 +1,8 @@
 #include "base/RecordSet.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 
 namespace
 {
@@ -66,6 +68,27 @@ void registerRelease()
     [[gnu::tls_model("initial-exec")]] static thread_local FreeBlocksRelease t_release;
 }
 
+/// The memory of a record and of the texts made with it. Its sets take turns in their slots, the record first.
+struct SetBlock
+{
+    std::uint32_t live = 0;
+    std::uint16_t capacity = 0;
+    std::uint16_t used = 0;
+};
+
+/// The slots begin after the header, aligned as sets are.
+constexpr size_t kSlotsOffset = (sizeof(SetBlock) + alignof(krset) - 1) / alignof(krset) * alignof(krset);
+
+void* slotOf(SetBlock& block, size_t slot)
+{
+    return reinterpret_cast<char*>(&block) + kSlotsOffset + (slot - 1) * sizeof(krset);
+}
+
+SetBlock& blockOf(krset* set, size_t slot)
+{
+    return *reinterpret_cast<SetBlock*>(reinterpret_cast<char*>(set) - kSlotsOffset - (slot - 1) * sizeof(krset));
+}
+
 } // namespace
 
 void* krset::operator new(size_t size)
@@ -121,8 +144,41 @@ void krset::set(std::string_view name, CkrsetSP value)
 
 void krobj_destroy(krset* set)
 {
-    if (--set->m_holds == 0)
+    if (--set->m_holds != 0)
+        return;
+    if (set->m_slot == 0)
+    {
         delete set;
+        return;
+    }
+    // The record goes after the texts that only it held, and then the block goes with it.
+    SetBlock& block = blockOf(set, set->m_slot);
+    set->~krset();
+    if (--block.live == 0)
+        ::operator delete(&block);
+}
+
+CkrsetSP krobj_newrecord(size_t texts)
+{
+    constexpr size_t kMaxSlots = std::numeric_limits<std::uint16_t>::max();
+    const size_t slots = std::min(texts + 1, kMaxSlots);
+    auto* block = ::new (::operator new(kSlotsOffset + slots * sizeof(krset))) SetBlock;
+    block->capacity = static_cast<std::uint16_t>(slots);
+    auto* record = ::new (slotOf(*block, ++block->used)) krset(krset::Kind::Record, std::string());
+    record->m_slot = block->used;
+    ++block->live;
+    return record;
+}
+
+void krobj_appendtext(krset& record, std::string_view name, std::string text)
+{
+    SetBlock* block = record.m_slot == 0 ? nullptr : &blockOf(&record, record.m_slot);
+    if (!block || block->used == block->capacity)
+        return record.append(name, krobj_newtext(std::move(text)));
+    auto* member = ::new (slotOf(*block, ++block->used)) krset(krset::Kind::Text, std::move(text));
+    member->m_slot = block->used;
+    ++block->live;
+    record.append(name, member);
 }
 
 CkrsetSP krobj_new(std::string name)

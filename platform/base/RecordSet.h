@@ -66,6 +66,8 @@ public:
 
     krset(Kind kind, std::string name) : m_name(std::move(name)), m_kind(kind) {}
     krset(Kind kind, std::string_view name) : m_name(name), m_kind(kind) {}
+    krset(const krset&) = delete;
+    krset& operator=(const krset&) = delete;
 
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
@@ -96,12 +98,16 @@ private:
     friend CkrsetSP krobj_rcopy(const krset&);
     friend void krobj_putopaque(krset&, std::string_view, void*);
     friend void* krobj_getopaque(const krset&, std::string_view);
+    friend CkrsetSP krobj_newrecord(size_t);
+    friend void krobj_appendtext(krset&, std::string_view, std::string);
 
     std::string m_name;
     Members m_members;
     void* m_opaque = nullptr;
     std::uint32_t m_holds = 0;
     Kind m_kind;
+    /// Its place in the block of a record made by krobj_newrecord, from 1; 0 for a set of its own.
+    std::uint16_t m_slot = 0;
 };
 
 inline void krset_save(krset* set)
@@ -112,6 +118,13 @@ inline void krset_save(krset* set)
 CkrsetSP krobj_new(std::string name = {});
 CkrsetSP krobj_newtext(std::string text);
 CkrsetSP krobj_newlist();
+
+/// A record made in one block with room for `texts` texts, which krobj_appendtext adds: a row of a long reply then
+/// costs one allocation where it cost one a text, and goes back in one piece once the record and its texts have gone.
+CkrsetSP krobj_newrecord(size_t texts);
+
+/// Appends a text member, in the record's block while that has room.
+void krobj_appendtext(krset& record, std::string_view name, std::string text);
 
 /// A copy that shares nothing with `set`.
 CkrsetSP krobj_rcopy(const krset& set);

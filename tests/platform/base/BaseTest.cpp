@@ -2,6 +2,7 @@
 #include "base/Files.h"
 #include "base/Guid.h"
 #include "base/Md5.h"
+#include "base/RecordSet.h"
 #include "base/Text.h"
 #include "base/Trace.h"
 #include "support/TempFolder.h"
@@ -88,6 +89,34 @@ TEST(Files, HaveNoPlainNameThatLeavesItsFolder)
     const std::string_view names[] = {"", "..", "../demo", "/etc", "a/b", {"a\0b", 3}};
     for (const auto name : names)
         EXPECT_FALSE(vxIsPlainFileName(name)) << name;
+}
+
+TEST(RecordSets, MadeInOneBlockLastWhileAnyOfThemIsHeld)
+{
+    const std::string longText(100, 'x');
+    CkrsetSP kept, list = krobj_newlist();
+    {
+        const auto record = krobj_newrecord(2);
+        krobj_appendtext(*record, "a", "first");
+        krobj_appendtext(*record, "b", longText);
+        krobj_appendtext(*record, "c", "beyond its room");
+        record->append("d", krobj_newrecord(0));
+        krobj_appendtext(*record->get("d"), "e", "in a block of its own");
+        kept = record->get("b");
+        list->append({}, record);
+
+        const auto plain = krobj_new();
+        krobj_appendtext(*plain, "a", "first");
+        EXPECT_EQ(krobj_gettext(*plain, "a"), "first");
+    }
+    const krset& record = *list->members().front().value;
+    for (const auto& [name, text] : {std::pair{"a", "first"}, {"b", longText.c_str()}, {"c", "beyond its room"}})
+        EXPECT_EQ(krobj_gettext(record, name), text) << name;
+    EXPECT_EQ(krobj_gettext(*record.get("d"), "e"), "in a block of its own");
+    EXPECT_EQ(krobj_rcopy(record)->members().size(), 4u);
+
+    list = nullptr;
+    EXPECT_EQ(kept->name(), longText);
 }
 
 TEST(EventLoop, RunsJobsInOrderAndOutlivesOneThatThrows)
