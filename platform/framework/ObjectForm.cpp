@@ -117,7 +117,7 @@ CkrsetSP CZelFormWriter::take(CZelString uid)
     // Its texts are made in one block with it: a reply of 10,000 rows of four fields then takes 7% fewer instructions,
     // and its destruction half as many.
     auto set = krobj_newrecord(texts);
-    set->reserve(texts + 1);
+    set->reserve(std::max(texts + 1, krset::kUsualMembers));
     writeForm(*set, m_type, std::move(uid), kNoLiveId, [&](const CZelSchemaField& field, krset& form) {
         if (CZelFieldValue& value = m_values[field.index]; !value.isNil())
             krobj_appendtext(form, field.name, std::exchange(value, {}).takeText());
