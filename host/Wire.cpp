@@ -378,14 +378,8 @@ CkrsetSP parse(std::string_view json)
     return SetBuilder().build(json);
 }
 
-void Output::append(std::string_view bytes)
+void Output::appendAfterFlush(std::string_view bytes)
 {
-    if (bytes.size() <= sizeof m_buffer - m_used)
-    {
-        std::memcpy(m_buffer + m_used, bytes.data(), bytes.size());
-        m_used += bytes.size();
-        return;
-    }
     flush();
     store(bytes);
 }
