@@ -187,6 +187,26 @@ TEST_F(Queries, LockAllTheirObjectsOrNone)
     EXPECT_FALSE(isLocked(web2));
 }
 
+TEST_F(Queries, ThatNobodyWatchesGiveTheRowsAndFailuresOfThoseThatAreWatched)
+{
+    // A watched query makes an object of each row, the others write its form straight from the stored row.
+    for (const char* columns :
+         {"name, site, rank, address, active:bool, comments",
+          "name, rank:int, rank AS r:uint, uid, icon, ToolTip, misspelt",
+          R"(name, @parent\name AS above, @parent\@parent\rank AS top:int, parent:ref)",
+          R"(name, address AS name, location\room)", "name, tags:o_array<string>, @parent AS p:host", "name, rank:bool",
+          "name, comments:int", "name, ToolTip:int", "rank:int, name:int"})
+    {
+        const Json query = textQuery(std::string("SELECT ") + columns + " FROM hosts ORDER BY name");
+        const Reply sent = client->call("query", query);
+        const Reply watched = client->call("query", query.with("live_query", 1));
+        // The schema of a new class comes with the first reply that has it.
+        const auto answerOf = [](const Reply& reply) { return reply.body().with("liveID", {}).with("Schema", {}); };
+        EXPECT_EQ(answerOf(sent), answerOf(watched)) << columns;
+        EXPECT_EQ(sent.line["status"], watched.line["status"]) << columns;
+    }
+}
+
 TEST_F(Queries, ThatAreLiveReadAPatternAsTheirRunDid)
 {
     const Reply literal =
