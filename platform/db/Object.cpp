@@ -104,7 +104,12 @@ const CClassDefinition* CObj::GetClassDefinition() const
 
 const std::vector<CFieldValue>& CObj::GetFields() const
 {
-    return m_object->m_values;
+    return m_object->values();
+}
+
+bool CObj::IsPartial() const
+{
+    return m_object->IsPartial();
 }
 
 CObj CObj::NewOwnedObject(std::string_view className) const

@@ -72,8 +72,11 @@ public:
     /// Null for a row.
     const CClassDefinition* GetClassDefinition() const;
 
-    /// One value for each field of the class, in the order of its definition.
+    /// One value for each field of the class, in the order of its definition. Fails for an object read in part.
     const std::vector<CFieldValue>& GetFields() const;
+
+    /// Whether a query read only some fields of the object (CSelection::fields), whose others it fails to give.
+    bool IsPartial() const;
 
     /// A new owned object of a class of this object's database, to be set into one of its fields.
     CObj NewOwnedObject(std::string_view className) const;

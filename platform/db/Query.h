@@ -43,6 +43,9 @@ struct CSelection
     bool countsGroups = false;
     /// One path for each of the query's directions. In a counted selection "count" sorts by the count.
     std::vector<std::string> sortPaths;
+    /// When given, the rows are read for these top-level fields alone: the objects of a selection that neither counts
+    /// nor groups hold only those, and are partial (CObj::IsPartial). For rows that are only to be shown.
+    std::optional<std::vector<std::string>> fields;
 };
 
 enum class ESortDirection

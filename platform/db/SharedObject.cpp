@@ -32,8 +32,8 @@ bool standsForUnset(const CFieldValue& value)
 } // namespace
 
 CSrvObj::CSrvObj(const COMISchemaClassMgr& classes, const CClassDefinition& definition, std::vector<CFieldValue> values,
-                 bool isOwned)
-    : m_classes(classes), m_class(&definition), m_values(std::move(values)), m_isOwned(isOwned)
+                 bool isOwned, HeldFields held)
+    : m_classes(classes), m_class(&definition), m_values(std::move(values)), m_held(std::move(held)), m_isOwned(isOwned)
 {}
 
 vxStatus CSrvObj::Init(const COMISchemaClassMgr& classes, std::string_view className)
@@ -111,11 +111,32 @@ const CFieldValue& CSrvObj::field(std::string_view name) const
         if (fieldName == name)
             return value;
     const auto* definition = m_class ? m_class->FindField(name) : nullptr;
-    return definition ? m_values[definition - m_class->fields.data()] : kUnset;
+    if (!definition)
+        return kUnset;
+    const auto place = static_cast<size_t>(definition - m_class->fields.data());
+    if (m_held && !(*m_held)[place])
+        failLeftOut(name);
+    return m_values[place];
+}
+
+const std::vector<CFieldValue>& CSrvObj::values() const
+{
+    if (m_held)
+        failLeftOut({});
+    return m_values;
+}
+
+void CSrvObj::failLeftOut(std::string_view name) const
+{
+    if (name.empty())
+        fail(NOVI_E_INVALID, "The object '%s' was read for some of its fields alone, and is not whole", m_uid);
+    fail(NOVI_E_INVALID, "The object '%s' was read without its field '%s'", m_uid, name);
 }
 
 void CSrvObj::setField(std::string_view name, CFieldValue value)
 {
+    if (m_held)
+        failLeftOut({});
     if (IsRow())
         return SetRowField(name, std::move(value));
 

@@ -30,9 +30,14 @@ public:
     /// A row, until it is initialised.
     CSrvObj() = default;
 
-    /// Takes `values` unchecked: one for each field of `definition`, which is one of `classes`.
+    /// Which fields of its class an object read in part holds, by their place in the class; null for all.
+    using HeldFields = std::shared_ptr<const std::vector<bool>>;
+
+    /// Takes `values` unchecked: one for each field of `definition`, which is one of `classes`. An object that holds
+    /// only some fields fails to give any other, so that no reader takes a field left out for an unset one, and cannot
+    /// be stored.
     CSrvObj(const COMISchemaClassMgr& classes, const CClassDefinition& definition,
-            std::vector<novix::CFieldValue> values, bool isOwned);
+            std::vector<novix::CFieldValue> values, bool isOwned, HeldFields held = {});
 
     /// A new object of the class, with no field set.
     vxStatus Init(const COMISchemaClassMgr& classes, std::string_view className);
@@ -52,6 +57,7 @@ public:
     /// Gives the object a field that its class does not have, which makes it a row that cannot be stored.
     void SetRowField(std::string_view name, novix::CFieldValue value);
     bool IsRow() const { return !m_class || !m_rowFields.empty(); }
+    bool IsPartial() const { return m_held != nullptr; }
 
     /// Like Init, but they throw NOVI_E_INVALID.
     void Reset(const COMISchemaClassMgr& classes, std::string_view className, bool isOwned);
@@ -61,6 +67,9 @@ private:
     friend class novix::CObj;
 
     const novix::CFieldValue& field(std::string_view name) const;
+    /// Fails for an object read in part.
+    const std::vector<novix::CFieldValue>& values() const;
+    [[noreturn]] void failLeftOut(std::string_view name) const;
     void setField(std::string_view name, novix::CFieldValue value);
     void checkItem(const CFieldDefinition& definition, const novix::CFieldValue& item) const;
     const CFieldDefinition& definitionOf(std::string_view name) const;
@@ -71,6 +80,7 @@ private:
     std::string m_uid;
     std::string m_name;
     std::vector<novix::CFieldValue> m_values;
+    HeldFields m_held;
     std::vector<std::pair<std::string, novix::CFieldValue>> m_rowFields;
     std::map<std::string, std::string, std::less<>> m_adminValues;
     int m_visibility = kVisible;

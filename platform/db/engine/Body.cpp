@@ -3,6 +3,9 @@
 #include "db/engine/Failure.h"
 #include "db/engine/Fields.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace novix::engine
 {
 
@@ -74,7 +77,9 @@ struct BodyReader
         return *definition;
     }
 
-    CObj readObject(const CClassDefinition& definition, std::string_view fields, int depth) const
+    /// `held`, for a top-level object alone, names the fields to decode; the others are stepped over.
+    CObj readObject(const CClassDefinition& definition, std::string_view fields, int depth,
+                    const CSrvObj::HeldFields& held = {}) const
     {
         if (depth > kMaxNesting)
             failDamaged();
@@ -84,10 +89,11 @@ struct BodyReader
         {
             const auto* field = fieldNamed(definition, takeText(fields), next);
             const auto items = takeText(fields);
-            if (field)
-                readValue(*field, items, depth, values[field - definition.fields.data()]);
+            const auto place = field ? static_cast<size_t>(field - definition.fields.data()) : 0;
+            if (field && (!held || (*held)[place]))
+                readValue(*field, items, depth, values[place]);
         }
-        return CObj(vxMake<CSrvObj>(classes, definition, std::move(values), depth > 0));
+        return CObj(vxMake<CSrvObj>(classes, definition, std::move(values), depth > 0, held));
     }
 
     /// Sets `value`, which is unset, to the items that fit the field. Each item is made in its place, not moved there:
@@ -177,6 +183,22 @@ private:
 
 } // namespace
 
+const CSrvObj::HeldFields& FieldChoice::of(const CClassDefinition& definition) const
+{
+    for (const auto& [known, held] : m_held)
+        if (known == &definition)
+            return held;
+
+    std::vector<bool> chosen(definition.fields.size());
+    for (const auto& name : m_names)
+        if (const auto* field = definition.FindField(name))
+            chosen[field - definition.fields.data()] = true;
+    const bool isWhole = std::ranges::all_of(chosen, std::identity());
+    return m_held
+        .emplace_back(&definition, isWhole ? nullptr : std::make_shared<const std::vector<bool>>(std::move(chosen)))
+        .second;
+}
+
 std::string writeBody(const CObj& object)
 {
     std::string body;
@@ -200,11 +222,12 @@ std::string writeBody(const CObj& object)
     return body;
 }
 
-CObj readBody(std::string_view body, const COMISchemaClassMgr& classes, const ReferenceFilter& isAbsent)
+CObj readBody(std::string_view body, const COMISchemaClassMgr& classes, const ReferenceFilter& isAbsent,
+              const FieldChoice* choice)
 {
     const BodyReader reader{classes, isAbsent};
     const auto& definition = reader.takeClass(body);
-    return reader.readObject(definition, body, 0);
+    return reader.readObject(definition, body, 0, choice ? choice->of(definition) : CSrvObj::HeldFields());
 }
 
 const CClassDefinition& classOfBody(std::string_view body, const COMISchemaClassMgr& classes)

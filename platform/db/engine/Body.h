@@ -8,7 +8,7 @@
 //     item  = 's' text(scalar) | 'r' text(UID) | 'o' text(body)
 //     text  = length in LEB128, bytes
 
-#include "db/Object.h"
+#include "db/SharedObject.h"
 
 #include <functional>
 
@@ -18,10 +18,29 @@ namespace novix::engine
 /// Whether a stored reference is to read as absent. An empty filter keeps all.
 using ReferenceFilter = std::function<bool(const CFieldDefinition& field, std::string_view uid)>;
 
+/// The top-level fields that a reader takes from each object of a query, by name: which of each class's fields a read
+/// in part decodes. Names that a class lacks are no fields of its objects.
+class FieldChoice
+{
+public:
+    explicit FieldChoice(const std::vector<std::string>& names) : m_names(names) {}
+
+    /// The fields of the class to decode, by their place in it; null when that is all of them. It lasts until the next
+    /// call.
+    const CSrvObj::HeldFields& of(const CClassDefinition& definition) const;
+
+private:
+    const std::vector<std::string>& m_names;
+    /// A table has few classes, each of which is looked at once.
+    mutable std::vector<std::pair<const CClassDefinition*, CSrvObj::HeldFields>> m_held;
+};
+
 std::string writeBody(const CObj& object);
 
 /// The object, without its UID and name. Throws NOVI_E_STORAGE for a damaged body or an unknown class.
-CObj readBody(std::string_view body, const COMISchemaClassMgr& classes, const ReferenceFilter& isAbsent);
+/// With a choice, only the chosen fields are decoded, and the object says that it is partial.
+CObj readBody(std::string_view body, const COMISchemaClassMgr& classes, const ReferenceFilter& isAbsent,
+              const FieldChoice* choice = nullptr);
 
 /// The class that the body names, read without its fields. Throws NOVI_E_STORAGE as readBody() does.
 const CClassDefinition& classOfBody(std::string_view body, const COMISchemaClassMgr& classes);

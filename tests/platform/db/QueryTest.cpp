@@ -303,6 +303,52 @@ TEST_P(Queries, ReadTheSameRowsWholeAndByThePage)
     EXPECT_EQ(rowsOf({{{"groups"}}}), Names{"g " + uidOf("g") + "  2"});
 }
 
+TEST_P(Queries, ReadTheFieldsAskedForAloneAndRefuseTheOthers)
+{
+    const auto fieldsOf = [](const CObj& row, std::initializer_list<const char*> names) {
+        std::string described = row.GetName();
+        for (const char* name : names)
+            described += " " + row.GetField(name).ToString();
+        return described;
+    };
+    const std::vector<std::string> shown{"rank", "location", "tags", "escape", "nothing"};
+    auto whole = client.transaction.Query({{{"hosts"}}});
+    auto partial = client.transaction.Query({{{.table = "hosts", .fields = shown}}});
+    for (CObj wholeRow, row; !whole.IsDone();)
+    {
+        whole.GetNext(wholeRow);
+        partial.GetNext(row);
+        ASSERT_TRUE(row.IsPartial()) << row.GetName();
+        EXPECT_EQ(fieldsOf(row, {"rank", "escape", "nothing"}), fieldsOf(wholeRow, {"rank", "escape", "nothing"}));
+        EXPECT_EQ(row.GetUID(), wholeRow.GetUID());
+        const auto* tags = std::get_if<CCont>(&row.GetField("tags"));
+        EXPECT_EQ(tags ? tags->size() : 0,
+                  wholeRow.HasField("tags") ? wholeRow.GetField("tags").As<CCont>().size() : 0);
+        const auto* location = std::get_if<CObj>(&row.GetField("location"));
+        EXPECT_EQ(location ? location->GetField("room").ToString() : "", row.GetName() == "a" ? "r1" : "");
+        // A field left out is no unset field, and a partial object is neither written nor copied whole.
+        EXPECT_THROW(row.GetField("site"), CNovixException) << row.GetName();
+        EXPECT_THROW(row.GetFields(), CNovixException);
+        EXPECT_THROW(row.GetObjectSet(), CNovixException);
+        EXPECT_THROW(row.SetField("rank", 1), CNovixException);
+        EXPECT_THROW(client.transaction.updateObject(row), CNovixException);
+    }
+    EXPECT_TRUE(partial.IsDone());
+
+    // Neither counts nor groups are read in part, nor classes all of whose fields are asked for (a gateway is a host).
+    EXPECT_EQ(counts({{{.table = "hosts", .groupPaths = {"site"}, .counted = true, .fields = shown}}}),
+              ":1 north:2 south:1");
+    std::vector<std::string> all;
+    for (const auto& field : client.get("c").GetClassDefinition()->fields)
+        all.push_back(field.name);
+    auto rows = client.transaction.Query({{{.table = "hosts", .fields = all}}});
+    for (CObj row; !rows.IsDone();)
+    {
+        rows.GetNext(row);
+        EXPECT_FALSE(row.IsPartial()) << row.GetName();
+    }
+}
+
 TEST_F(DatabaseTest, PagesInTheOrderOfAFieldSeeWhatEachSaveChangesInIt)
 {
     // Whether any saved host lacks the rank decides what a walk of its index reads; each save may change that.
