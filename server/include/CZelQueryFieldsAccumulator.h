@@ -48,6 +48,10 @@ public:
                        const std::vector<CZelResultSetElement>& a_vResultSet, const CFormFields& a_vFields,
                        vxzel::CZelFormWriter& a_oForm);
 
+    /// The top-level fields of a source that extractFields() reads for the result set: the first field of each column's
+    /// path, and those of which a tool tip is made. Nothing when it would read the source whole.
+    static std::optional<std::vector<std::string>> getFieldsRead(const std::vector<CZelResultSetElement>& a_vResultSet);
+
     /// Describes the field at a path as the database defines it.
     static void getNovixFieldProps(const novix::CObj& a_oSource, const std::string& a_sPath,
                                    CZelFlatObjectFieldProps& a_oProps);

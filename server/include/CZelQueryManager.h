@@ -122,6 +122,10 @@ private:
                                        IZelNovixCodeQueryHandlerSP& a_spHandler, CZelFailure& a_oFailure);
     static vxStatus _getZelQueryHandler(const IZelQueryDefinition& a_oDefinition, IZelCodeQueryHandlerSP& a_spHandler);
     static vxStatus _failWithoutHandler(const IZelQueryDefinition& a_oDefinition, CZelFailure& a_oFailure);
+    /// executeQuery(), for rows that go only into the reply when `a_bShownOnly` (CZelQueryRun::isShownOnly).
+    vxStatus _runHandler(const IZelQueryDefinitionSP& a_spDefinition, const CVariables& a_vVariables,
+                         const CZelQueryCaller& a_oCaller, novix::CQueryResult& a_oResult, bool& a_bAsync,
+                         CZelFailure& a_oFailure, bool a_bShownOnly);
     static CVariables _setNoviQueryAsInputVariables(const CVariables& a_vVariables, IZelQueryDefinition& a_oDefinition);
 
     vxStatus _executeQuery(const IZelQueryDefinitionSP& a_spDefinition, IZelNovixCodeQueryHandler& a_oHandler,

@@ -23,6 +23,9 @@ struct CZelQueryRun
     vxzelserver::IZelQueryExecution& execution;
     const std::vector<vxzel::tVariable>& variables;
     const vxzelutils::CFeaturesCache& features;
+    /// Whether the rows go only into the reply, each read by its result set: the handler may then have the database
+    /// decode only the fields that those columns read (novix::CSelection::fields).
+    bool isShownOnly = false;
 };
 
 /// A component that runs queries. One is made for each use, and is given its request handler, query manager, live flag

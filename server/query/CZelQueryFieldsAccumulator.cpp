@@ -30,6 +30,8 @@ constexpr std::string_view g_sUID = "uid";
 constexpr std::string_view g_sTHIS = "this";
 constexpr std::string_view g_sICON = "icon";
 constexpr std::string_view g_sTOOL_TIP = "ToolTip";
+/// The fields of which a tool tip is made, in the order of its parts.
+constexpr const char* g_aTOOL_TIP_FIELDS[] = {"comments", "description", "ToolTipText", "ToolTipPicture"};
 
 const CObj& asObject(const CFieldValue& a_oValue)
 {
@@ -224,6 +226,23 @@ CkrsetSP CZelFieldAccumulator::writeForm(novix::CTransaction& a_oTransaction, co
                 l_oRoot);
         }
     return a_oForm.take(a_oSource.GetObjectUid());
+}
+
+std::optional<std::vector<std::string>>
+CZelFieldAccumulator::getFieldsRead(const std::vector<CZelResultSetElement>& a_vResultSet)
+{
+    std::vector<std::string> l_vFields;
+    for (const CZelResultSetElement& l_oElement : a_vResultSet)
+    {
+        const vxzel::CZelFieldPath& l_oPath = l_oElement.getQueryFieldPath();
+        if (l_oPath.empty() || vxEqualsIgnoringCase(l_oPath.begin()->getFieldName(), g_sTHIS))
+            return std::nullopt;
+        const std::string& l_sName = l_oPath.begin()->getFieldName();
+        if (l_sName == g_sTOOL_TIP)
+            l_vFields.insert(l_vFields.end(), std::begin(g_aTOOL_TIP_FIELDS), std::end(g_aTOOL_TIP_FIELDS));
+        l_vFields.push_back(l_sName);
+    }
+    return l_vFields;
 }
 
 void CZelFieldAccumulator::_setMainUid(const CObj& a_oSource, CZelVirtualObjectInfo& a_oInfo)
@@ -481,7 +500,7 @@ void CZelFieldAccumulator::_getVirtualField(const CWalk& a_oWalk, const CObj& a_
 std::string CZelFieldAccumulator::_parseTooltipTemplate(const CObj& a_oSource)
 {
     std::vector<std::string> l_vParts;
-    for (const char* l_szField : {"comments", "description", "ToolTipText", "ToolTipPicture"})
+    for (const char* l_szField : g_aTOOL_TIP_FIELDS)
     {
         const auto* l_pText = std::get_if<std::string>(&a_oSource.GetField(l_szField));
         l_vParts.push_back(l_pText ? *l_pText : std::string());

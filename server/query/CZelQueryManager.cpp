@@ -173,8 +173,9 @@ vxStatus CZelQueryManager::_runRequest(const CZelQueryRequest& a_oRequest, CZelQ
     }
 
     novix::CQueryResult l_oRows;
-    if (vxFailed(executeQuery(l_spDefinition, a_oRequest.variables, a_oRequest.caller, l_oRows, a_oOutcome.isAsync,
-                              a_oFailure)))
+    // Read by their result set alone, the rows of the reply need only the fields that it reads.
+    if (vxFailed(_runHandler(l_spDefinition, a_oRequest.variables, a_oRequest.caller, l_oRows, a_oOutcome.isAsync,
+                             a_oFailure, true)))
         return vxE_FAIL;
     _handleNovixCodeHandlerResult(l_spDefinition, l_oRows, a_oRequest, a_oOutcome);
     return vxS_OK;

@@ -117,6 +117,13 @@ vxStatus CZelQueryManager::executeQuery(const IZelQueryDefinitionSP& a_spDefinit
                                         const CZelQueryCaller& a_oCaller, novix::CQueryResult& a_oResult,
                                         bool& a_bAsync, CZelFailure& a_oFailure)
 {
+    return _runHandler(a_spDefinition, a_vVariables, a_oCaller, a_oResult, a_bAsync, a_oFailure, false);
+}
+
+vxStatus CZelQueryManager::_runHandler(const IZelQueryDefinitionSP& a_spDefinition, const CVariables& a_vVariables,
+                                       const CZelQueryCaller& a_oCaller, novix::CQueryResult& a_oResult, bool& a_bAsync,
+                                       CZelFailure& a_oFailure, bool a_bShownOnly)
+{
     ZEL_TRACE(3, "CZelQueryManager::executeQuery --> Enter");
     const auto& l_oFeatures = m_spConfigManager->getFeaturesCache();
     IZelNovixCodeQueryHandlerSP l_spHandler;
@@ -126,14 +133,14 @@ vxStatus CZelQueryManager::executeQuery(const IZelQueryDefinitionSP& a_spDefinit
         const CVariables l_vQuery = _setNoviQueryAsInputVariables(a_vVariables, *a_spDefinition);
         VX_RETURN_IF_FAILED(_getNovixQueryHandler(*a_spDefinition, a_oCaller, l_spHandler, a_oFailure));
         VX_RETURN_IF_FAILED(
-            l_spHandler->runQuery({a_spDefinition, *this, l_vQuery, l_oFeatures}, a_oResult, a_oFailure));
+            l_spHandler->runQuery({a_spDefinition, *this, l_vQuery, l_oFeatures, a_bShownOnly}, a_oResult, a_oFailure));
         return vxS_OK;
     }
 
     if (vxFailed(_getNovixQueryHandler(*a_spDefinition, a_oCaller, l_spHandler, a_oFailure)))
         return _failWithoutHandler(*a_spDefinition, a_oFailure);
     VX_RETURN_IF_FAILED(
-        l_spHandler->runQuery({a_spDefinition, *this, a_vVariables, l_oFeatures}, a_oResult, a_oFailure));
+        l_spHandler->runQuery({a_spDefinition, *this, a_vVariables, l_oFeatures, a_bShownOnly}, a_oResult, a_oFailure));
     a_bAsync = l_spHandler->isAsync();
     return vxS_OK;
 }
