@@ -78,7 +78,7 @@ vxStatus CZelCompoundQueryHandler::runQuery(const CZelQueryRun& run, novix::CQue
         if (select->isTableQuery())
             CZelQueryManager::embedInputVariables(*select, run.variables, postProcessing);
 
-    const novix::CQuery query = toDatabaseQuery(*run.definition, selects);
+    const novix::CQuery query = toDatabaseQuery(*run.definition, selects, run.isShownOnly);
     if (std::ranges::all_of(selects, [](const auto& select) { return select->isTableQuery(); }))
         VX_RETURN_IF_FAILED(askDatabase(getTransaction(), query, result, failure));
     else
@@ -101,9 +101,13 @@ vxStatus CZelCompoundQueryHandler::runInMemory(const CZelQueryRun& run,
     {
         novix::CQueryResult rows;
         if (selects[i]->isTableQuery())
-            VX_RETURN_IF_FAILED(askDatabase(getTransaction(),
-                                            {.selections = {query.selections[i]}, .directions = query.directions}, rows,
-                                            failure));
+        {
+            // The arrangement reads the fields that it sorts by.
+            novix::CSelection whole = query.selections[i];
+            whole.fields.reset();
+            VX_RETURN_IF_FAILED(
+                askDatabase(getTransaction(), {.selections = {whole}, .directions = query.directions}, rows, failure));
+        }
         else
         {
             VX_RETURN_IF_FAILED(runCodeQuery(run, *selects[i], rows, failure));

@@ -1,5 +1,6 @@
 #include "QueryTranslation.h"
 
+#include "CZelQueryFieldsAccumulator.h"
 #include "CZelQueryManager.h"
 #include "base/Trace.h"
 #include "db/NovixException.h"
@@ -17,7 +18,23 @@ bool counts(const IZelQueryDefinition& select, std::string_view path)
     });
 }
 
-novix::CSelection toSelection(const IZelQueryDefinition& definition, const IZelQueryDefinition& select)
+} // namespace
+
+std::optional<std::vector<std::string>> fieldsShown(const IZelQueryDefinition& definition,
+                                                    const IZelQueryDefinition& select)
+{
+    // The objects of a virtual class, and those that a SELECT * shows, are read whole.
+    if (definition.hasVirtualObjectClassName() || definition.isSelectAll() || select.isSelectAll() ||
+        !select.isTableQuery())
+        return std::nullopt;
+    return CZelFieldAccumulator::getFieldsRead(select.getResultSet());
+}
+
+namespace
+{
+
+novix::CSelection toSelection(const IZelQueryDefinition& definition, const IZelQueryDefinition& select,
+                              bool isShownOnly)
 {
     novix::CSelection selection{.table = select.getTableName(),
                                 .condition = select.getEmbeddedCondition(),
@@ -27,6 +44,8 @@ novix::CSelection toSelection(const IZelQueryDefinition& definition, const IZelQ
     selection.counted = selection.countsGroups || counts(select, novix::g_szCOUNT_FIELD);
     for (const auto& item : definition.getOrderBy())
         selection.sortPaths.push_back(CZelQueryManager::resolveName(item.getPath(), definition, select));
+    if (isShownOnly)
+        selection.fields = fieldsShown(definition, select);
     return selection;
 }
 
@@ -45,11 +64,12 @@ bool isMerged(const IZelQueryDefinition& definition, const std::vector<novix::CS
 
 } // namespace
 
-novix::CQuery toDatabaseQuery(const IZelQueryDefinition& definition, const std::vector<IZelQueryDefinitionSP>& selects)
+novix::CQuery toDatabaseQuery(const IZelQueryDefinition& definition, const std::vector<IZelQueryDefinitionSP>& selects,
+                              bool isShownOnly)
 {
     novix::CQuery query;
     for (const auto& select : selects)
-        query.selections.push_back(toSelection(definition, *select));
+        query.selections.push_back(toSelection(definition, *select, isShownOnly));
     for (const auto& item : definition.getOrderBy())
         query.directions.push_back(item.isAscending() ? novix::ESortDirection::Ascending
                                                       : novix::ESortDirection::Descending);

@@ -22,7 +22,9 @@ vxStatus CZelTableQueryHandler::runQuery(const CZelQueryRun& run, novix::CQueryR
         return refuse(failure, "The table query handler runs no code query");
 
     const novix::CSelection selection{.table = valueOf(run.variables, g_szQUERY_TABLE_NAME),
-                                      .condition = valueOf(run.variables, g_szQUERY_STRING)};
+                                      .condition = valueOf(run.variables, g_szQUERY_STRING),
+                                      .fields = run.isShownOnly ? fieldsShown(*run.definition, *run.definition)
+                                                                : std::nullopt};
     // An offset beside the limit that means "none" does not ask for post-processing.
     return askDatabase(getTransaction(), {.selections = {selection}, .offset = offsetOf(*run.definition)}, result,
                        failure);
