@@ -114,9 +114,12 @@ const CFieldValue& CSrvObj::field(std::string_view name) const
     if (!definition)
         return kUnset;
     const auto place = static_cast<size_t>(definition - m_class->fields.data());
-    if (m_held && !(*m_held)[place])
+    if (!m_held)
+        return m_values[place];
+    const auto held = (*m_held)[place];
+    if (held == kLeftOut)
         failLeftOut(name);
-    return m_values[place];
+    return m_values[held];
 }
 
 const std::vector<CFieldValue>& CSrvObj::values() const

@@ -30,12 +30,14 @@ public:
     /// A row, until it is initialised.
     CSrvObj() = default;
 
-    /// Which fields of its class an object read in part holds, by their place in the class; null for all.
-    using HeldFields = std::shared_ptr<const std::vector<bool>>;
+    /// Which fields of its class an object read in part holds: for each place in the class, the place of its value
+    /// among those held, or kLeftOut. Null for an object that holds all.
+    static constexpr std::uint32_t kLeftOut = ~std::uint32_t{0};
+    using HeldFields = std::shared_ptr<const std::vector<std::uint32_t>>;
 
-    /// Takes `values` unchecked: one for each field of `definition`, which is one of `classes`. An object that holds
-    /// only some fields fails to give any other, so that no reader takes a field left out for an unset one, and cannot
-    /// be stored.
+    /// Takes `values` unchecked: one for each field of `definition`, which is one of `classes`, or with `held` one for
+    /// each field held. An object that holds only some fields fails to give any other, so that no reader takes a field
+    /// left out for an unset one, and cannot be stored.
     CSrvObj(const COMISchemaClassMgr& classes, const CClassDefinition& definition,
             std::vector<novix::CFieldValue> values, bool isOwned, HeldFields held = {});
 
