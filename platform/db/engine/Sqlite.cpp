@@ -4,6 +4,7 @@
 #include "db/engine/Failure.h"
 #include "db/engine/GatheringVfs.h"
 
+#include <cstring>
 #include <endian.h>
 #include <sqlite3.h>
 
@@ -92,6 +93,27 @@ std::string_view Statement::bytes(int column) const
 {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(m_handle.get(), column));
     return {data, static_cast<size_t>(sqlite3_column_bytes(m_handle.get(), column))};
+}
+
+Key Statement::key(int column) const
+{
+    switch (sqlite3_column_type(m_handle.get(), column))
+    {
+    case SQLITE_INTEGER:
+        return integer(column);
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_BLOB:
+        if (const auto big = bytes(column); big.size() == sizeof(std::uint64_t))
+        {
+            std::uint64_t number;
+            std::memcpy(&number, big.data(), sizeof number);
+            return be64toh(number);
+        }
+        [[fallthrough]];
+    default:
+        return std::string(bytes(column));
+    }
 }
 
 void Statement::bindNext(std::int64_t value)

@@ -80,6 +80,8 @@ public:
     bool step();
     std::int64_t integer(int column) const;
     std::string_view bytes(int column) const;
+    /// The value of a column as bindNext(const Key&) binds it.
+    Key key(int column) const;
 
 private:
     friend class Connection;
