@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <tuple>
 
 namespace novix::engine
 {
@@ -28,6 +29,21 @@ enum Column
 };
 
 constexpr size_t kMaxKeys = 100;
+
+/// The columns of a row that make its object.
+struct Fetched
+{
+    std::string_view name;
+    Id id;
+    std::int64_t count;
+    std::string_view uid;
+    std::string_view body;
+
+    static Fetched of(const Statement& row)
+    {
+        return {row.bytes(kName), row.integer(kId), row.integer(kCount), row.bytes(kUid), row.bytes(kBody)};
+    }
+};
 
 std::string numbered(const char* prefix, size_t number)
 {
@@ -70,6 +86,14 @@ public:
     bool isPlain() const { return !m_selection.counted && m_groups.empty(); }
     bool isSortedByName() const { return !m_keys.empty() && isName(m_keys.front()); }
 
+    /// Whether the rows that the walk gives with one value come in another order than the query's, which the caller
+    /// then puts them in: the index has them in name order in its own direction, and a text that it shortened stands
+    /// for all those that begin with it.
+    bool needsRunsOrdered(bool descends) const
+    {
+        return m_source.walks() && m_keys.size() == 1 && (descends || m_walksTexts);
+    }
+
     bool mergesWith(const Branch& other) const
     {
         return !isPlain() && m_selection.counted == other.m_selection.counted && isCount() == other.isCount() &&
@@ -87,10 +111,10 @@ public:
             writeGroups(sql, merged);
     }
 
-    CObj build(const Statement& row, const std::array<ReferenceFilter, 2>& filters) const
+    CObj build(const Fetched& row, const std::array<ReferenceFilter, 2>& filters) const
     {
-        CObj object = isCount() ? CObj::NewRow() : m_carriesBodies ? read(row, filters) : m_view.load(row.integer(kId));
-        const auto count = static_cast<std::uint64_t>(row.integer(kCount));
+        CObj object = isCount() ? CObj::NewRow() : m_carriesBodies ? read(row, filters) : m_view.load(row.id);
+        const auto count = static_cast<std::uint64_t>(row.count);
         if (m_selection.counted)
             static_cast<CSrvObj&>(object.GetNoviObject()).SetRowField(g_szCOUNT_FIELD, count);
         if (m_selection.counted && !isCount())
@@ -100,14 +124,14 @@ public:
 
 private:
     /// The second filter is that of the draft's rows.
-    CObj read(const Statement& row, const std::array<ReferenceFilter, 2>& filters) const
+    CObj read(const Fetched& row, const std::array<ReferenceFilter, 2>& filters) const
     {
-        const bool isDrafted = m_view.draft() && m_view.draft()->ids().contains(row.integer(kId));
+        const bool isDrafted = m_view.draft() && m_view.draft()->ids().contains(row.id);
         // Decoding only the fields that the rows are read for spares `SELECT name, address, site, rank:int FROM hosts
         // WHERE comments = 'c3'` (10,000 rows) 15% of the engine's instructions and two allocations a row.
-        CObj object = readBody(row.bytes(kBody), m_view.classes(), filters[isDrafted], m_choice ? &*m_choice : nullptr);
-        object.SetObjectUid(std::string(row.bytes(kUid)));
-        object.SetName(std::string(row.bytes(kName)));
+        CObj object = readBody(row.body, m_view.classes(), filters[isDrafted], m_choice ? &*m_choice : nullptr);
+        object.SetObjectUid(std::string(row.uid));
+        object.SetName(std::string(row.name));
         return object;
     }
 
@@ -280,6 +304,61 @@ void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branch
     sql.add(position(kId));
 }
 
+/// A row of a run of rows that have one value of the key, held until the run is complete and in order.
+struct HeldRow
+{
+    /// The whole text of a value that the index shortened, or nothing.
+    Key text;
+    std::string name;
+    Id id;
+    std::int64_t count;
+    std::string uid;
+    std::string body;
+
+    Fetched fetched() const { return {name, id, count, uid, body}; }
+};
+
+/// Reads the rows of a walk that are ordered by the key alone, and orders each run of rows with one value as the query
+/// wants them: by the whole text in the key's direction, then by name and id. SQLite would order each run in a table of
+/// its own, which it clears for the next: ORDER BY address DESC LIMIT 20 over 100,000 hosts, a run for each row, took
+/// 2.2 times the engine's instructions of ORDER BY rank LIMIT 20, and takes 1.2 times them so.
+void readInRuns(Statement& rows, const Branch& branch, const CQuery& query, std::optional<size_t> textColumn,
+                const std::array<ReferenceFilter, 2>& filters, CQueryResult& result)
+{
+    const bool descends = query.directions.front() == ESortDirection::Descending;
+    const auto end = static_cast<size_t>(*query.limit) + query.offset;
+    size_t placed = 0;
+    std::vector<HeldRow> run;
+    Key runKey;
+    const auto placeRun = [&] {
+        std::ranges::sort(run, [descends](const HeldRow& left, const HeldRow& right) {
+            if (left.text != right.text)
+                return descends ? right.text < left.text : left.text < right.text;
+            return std::tie(left.name, left.id) < std::tie(right.name, right.id);
+        });
+        for (const auto& row : run)
+            if (placed++ >= query.offset && placed <= end)
+                result.Add(branch.build(row.fetched(), filters));
+        run.clear();
+    };
+    while (placed < end && rows.step())
+    {
+        Key key = rows.key(kKeys);
+        if (!run.empty() && key != runKey)
+        {
+            placeRun();
+            if (placed >= end)
+                break;
+        }
+        runKey = std::move(key);
+        const Fetched row = Fetched::of(rows);
+        run.push_back({textColumn ? rows.key(*textColumn) : Key(), std::string(row.name), row.id, row.count,
+                       std::string(row.uid), std::string(row.body)});
+    }
+    if (placed < end)
+        placeRun();
+}
+
 /// Finds and tests the row in one statement, which reads only a row of the table. The object must not be drafted.
 bool compliesWhenSaved(const View& view, std::string_view uid, std::string_view condition, EConditionForm form,
                        std::string_view table)
@@ -335,18 +414,30 @@ CQueryResult select(const View& view, const CQuery& query)
     else
         for (const auto& branch : branches)
             branch.write(sql.add(&branch == &branches.front() ? "" : " UNION ALL "), {&branch, 1});
-    // A count is one row, which SQLite would still sort in a table of its own.
-    if (!branches.front().isCount() || (!query.merged && branches.size() > 1))
-        writeOrder(sql, query, branches);
-    sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
-
     const std::array filters{view.referenceFilter(kSaved),
                              view.draft() ? view.referenceFilter(view.draft()->owner()) : ReferenceFilter()};
     CQueryResult result;
+    const Branch& first = branches.front();
+    if (branches.size() == 1 && !query.directions.empty() &&
+        first.needsRunsOrdered(query.directions.front() == ESortDirection::Descending))
+    {
+        sql.add(" ORDER BY ").add(std::to_string(kKeys + 1));
+        if (query.directions.front() == ESortDirection::Descending)
+            sql.add(" DESC");
+        auto rows = view.saved().connection().query(sql);
+        readInRuns(rows, first, query, first.textColumn(), filters, result);
+        return result;
+    }
+
+    // A count is one row, which SQLite would still sort in a table of its own.
+    if (!first.isCount() || (!query.merged && branches.size() > 1))
+        writeOrder(sql, query, branches);
+    sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
+
     for (auto rows = view.saved().connection().query(sql); rows.step();)
     {
         const size_t selection = rows.integer(kSelection);
-        result.Add(branches[selection].build(rows, filters), selection);
+        result.Add(branches[selection].build(Fetched::of(rows), filters), selection);
     }
     return result;
 }
