@@ -108,7 +108,7 @@ CConnection::CConnection(Socket socket, const Shared& shared)
     VX_TRACE(kTopic, 3, "connection %u is of user %u", m_number, m_user);
 }
 
-void CConnection::advance()
+void CConnection::arrange(bool hasJustRead)
 {
     if (m_ended || m_hasTurn)
         return;
@@ -118,7 +118,7 @@ void CConnection::advance()
     if (hasRequest && !m_paused && !m_heldBy)
     {
         m_hasTurn = true;
-        m_turns->enqueue(shared_from_this(), m_turnRecord, !m_input.hasSecondLine());
+        m_turns->enqueue(shared_from_this(), m_turnRecord, !m_input.hasSecondLine(), hasJustRead);
     }
     else if (!m_inputEnded)
         awaitInput();
@@ -180,7 +180,7 @@ void CConnection::read()
     m_input.append({buffer, m_peeked});
     m_inputEnded = error && error != asio::error::would_block;
     account();
-    advance();
+    arrange(true);
 }
 
 void CConnection::consumePeeked()

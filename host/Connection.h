@@ -48,7 +48,9 @@ public:
 
 private:
     /// Arranges what comes next: a turn, a read, or the end.
-    void advance();
+    void advance() { arrange(false); }
+    /// `hasJustRead`: the loop has just found what the connection read.
+    void arrange(bool hasJustRead);
     bool mayServe() const;
     bool isBehindWithReading() const;
     void awaitInput();

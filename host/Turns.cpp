@@ -4,13 +4,19 @@
 
 #include <asio/post.hpp>
 
-void CTurns::enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest)
+void CTurns::enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest, bool hasJustLooked)
 {
     const bool goesFirst = hasOneRequest && record.m_lastRound != m_round;
     const Key key{goesFirst ? m_round : m_round + 1, goesFirst ? 0 : 1, ++m_arrivals};
+    const bool isAlone = m_waiting.empty() && !m_isPosted;
     m_waiting.emplace(key, Entry{std::move(connection), &record});
     record.m_waitsAt = key;
-    postTurn();
+    // A look between would only find connections that come after this one: serving it now spares a request that
+    // nothing waits before a second look at the sockets, which was one of its six system calls.
+    if (hasJustLooked && isAlone)
+        serveNext();
+    else
+        postTurn();
 }
 
 void CTurns::withdraw(Record& record)

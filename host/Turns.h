@@ -11,7 +11,8 @@
 class CConnection;
 
 /// The connections that have a request to serve, in rounds: one request a turn, one turn a round for each connection,
-/// and the loop looks at every socket between two turns.
+/// and the loop looks at every socket between two turns, but for those whose requests one look found with no other
+/// waiting, which a look between would not reorder.
 ///
 /// A round that has begun takes no newcomer: a connection that asks while it runs is served in the next one. But one
 /// that sends a single request, and has had no turn since the round began, goes first in it: a client that asks now and
@@ -38,7 +39,10 @@ public:
     explicit CTurns(asio::io_context& context) : m_context(context) {}
 
     /// Gives the connection a turn. It must not be waiting. `hasOneRequest`: it has sent no request beyond the next.
-    void enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest);
+    /// `hasJustLooked`: the loop has looked at every socket since the last turn, and found the request; if no other
+    /// waits or is posted, the turn is then served at once, not after a look that would find nothing to go before it.
+    void enqueue(std::shared_ptr<CConnection> connection, Record& record, bool hasOneRequest,
+                 bool hasJustLooked = false);
     /// Takes back the turn that the connection waits for, if any.
     void withdraw(Record& record);
 
