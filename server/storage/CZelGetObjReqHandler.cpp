@@ -71,10 +71,9 @@ vxStatus CZelGetObjReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
     if (!l_oBody.hasText(g_szVIRTUAL_OBJECT_CLASS_NAME))
         return refuse(ResultCode::MissingClassName, g_szTRACE_NO_CLASS_NAME, kName);
 
+    // The request's transaction holds an adapter of its database already; making another only to see that it can be
+    // made took a get of one object 1.2% of its instructions.
     ZEL_TRACE(4, "%s --> DB Name [%s]", kName, getDbName());
-    if (!getNovixDbAdapter())
-        return refuseWithoutAdapter(kName);
-    ZEL_TRACE(4, "%s --> DB Adapter build successfully", kName);
 
     const auto l_spChannel = m_spSessionsChannelsManager->getLiveObjectNotifChannel(getClientSet());
     const CZelFetchOptions l_oOptions{.className = l_oBody.text(g_szVIRTUAL_OBJECT_CLASS_NAME),
