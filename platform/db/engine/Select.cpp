@@ -94,6 +94,10 @@ public:
         return m_source.walks() && m_keys.size() == 1 && (descends || m_walksTexts);
     }
 
+    /// Whether the rows of a run of a walk come in the order of their names and ids: one part of one layer gives them
+    /// in the order of its index.
+    bool givesRunsInNameOrder() const { return !m_view.draft() && m_source.partsOf(m_view.saved()).size() == 1; }
+
     bool mergesWith(const Branch& other) const
     {
         return !isPlain() && m_selection.counted == other.m_selection.counted && isCount() == other.isCount() &&
@@ -318,26 +322,44 @@ struct HeldRow
     Fetched fetched() const { return {name, id, count, uid, body}; }
 };
 
-/// Reads the rows of a walk that are ordered by the key alone, and orders each run of rows with one value as the query
-/// wants them: by the whole text in the key's direction, then by name and id. SQLite would order each run in a table of
-/// its own, which it clears for the next: ORDER BY address DESC LIMIT 20 over 100,000 hosts, a run for each row, took
-/// 2.2 times the engine's instructions of ORDER BY rank LIMIT 20, and takes 1.2 times them so.
+/// Where a row of a run goes: by the whole text in the key's direction, then by name and id.
+struct RunPlace
+{
+    const Key& text;
+    std::string_view name;
+    Id id;
+
+    bool goesBefore(const RunPlace& other, bool descends) const
+    {
+        if (text != other.text)
+            return descends ? other.text < text : text < other.text;
+        return std::tie(name, id) < std::tie(other.name, other.id);
+    }
+};
+
+/// Reads the rows of a walk that are ordered by the key alone, and puts each run of rows with one value in the order
+/// of RunPlace. SQLite would order each run in a table of its own, which it clears for the next: ORDER BY address DESC
+/// LIMIT 20 over 100,000 hosts, a run for each row, took 2.2 times the engine's instructions of ORDER BY rank LIMIT
+/// 20, and takes 1.2 times them so.
 void readInRuns(Statement& rows, const Branch& branch, const CQuery& query, std::optional<size_t> textColumn,
                 const std::array<ReferenceFilter, 2>& filters, CQueryResult& result)
 {
+    const bool inNameOrder = branch.givesRunsInNameOrder();
     const bool descends = query.directions.front() == ESortDirection::Descending;
     const auto end = static_cast<size_t>(*query.limit) + query.offset;
+    const auto placeOf = [](const HeldRow& row) { return RunPlace{row.text, row.name, row.id}; };
+    // The run is a heap whose first row goes last, so that a run longer than the rest of the page holds no more rows
+    // than the page takes of it, not all 10,000 hosts of a comment.
+    const auto goesBefore = [&](const HeldRow& left, const HeldRow& right) {
+        return placeOf(left).goesBefore(placeOf(right), descends);
+    };
     size_t placed = 0;
     std::vector<HeldRow> run;
     Key runKey;
     const auto placeRun = [&] {
-        std::ranges::sort(run, [descends](const HeldRow& left, const HeldRow& right) {
-            if (left.text != right.text)
-                return descends ? right.text < left.text : left.text < right.text;
-            return std::tie(left.name, left.id) < std::tie(right.name, right.id);
-        });
+        std::ranges::sort_heap(run, goesBefore);
         for (const auto& row : run)
-            if (placed++ >= query.offset && placed <= end)
+            if (placed++ >= query.offset)
                 result.Add(branch.build(row.fetched(), filters));
         run.clear();
     };
@@ -351,9 +373,26 @@ void readInRuns(Statement& rows, const Branch& branch, const CQuery& query, std:
                 break;
         }
         runKey = std::move(key);
+
         const Fetched row = Fetched::of(rows);
-        run.push_back({textColumn ? rows.key(*textColumn) : Key(), std::string(row.name), row.id, row.count,
-                       std::string(row.uid), std::string(row.body)});
+        Key text = textColumn ? rows.key(*textColumn) : Key();
+        const bool isFull = run.size() == end - placed;
+        if (isFull && !RunPlace{text, row.name, row.id}.goesBefore(placeOf(run.front()), descends))
+        {
+            // Where the run comes in its order, no later row has a place on the page: ORDER BY comments LIMIT 20
+            // over 100,000 hosts stops after 20 rows of its first run of 10,000.
+            if (inNameOrder && !descends && std::holds_alternative<std::monostate>(text))
+                break;
+            continue;
+        }
+        if (isFull)
+        {
+            std::ranges::pop_heap(run, goesBefore);
+            run.pop_back();
+        }
+        run.push_back(
+            {std::move(text), std::string(row.name), row.id, row.count, std::string(row.uid), std::string(row.body)});
+        std::ranges::push_heap(run, goesBefore);
     }
     if (placed < end)
         placeRun();

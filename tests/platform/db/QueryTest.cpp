@@ -370,6 +370,40 @@ TEST_F(DatabaseTest, PagesInTheOrderOfAFieldSeeWhatEachSaveChangesInIt)
     EXPECT_EQ(firstByRank(), "b a");
 }
 
+TEST_F(DatabaseTest, PagesInTheOrderOfATextHoldTheRowsOfEachValueInNameOrder)
+{
+    // Where every saved host has a site, a walk of its index reads the runs of one site in name order and stops at the
+    // end of the page, but for sites that the index shortened and for a draft, whose runs are put in order whole.
+    Client ann(*server, "ann");
+    const std::string shortened(130, 'x');
+    // In the run that the index shortened, the last name has the first site.
+    const std::pair<const char*, std::string> hosts[] = {{"e", "north"}, {"b", "south"},        {"g", shortened + "c"},
+                                                         {"d", "north"}, {"a", "south"},        {"h", shortened + "a"},
+                                                         {"c", "north"}, {"f", shortened + "b"}};
+    for (const auto& [name, site] : hosts)
+        ann.put("host", name, {{"site", site}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+
+    const auto expectPages = [&](const std::string& up, const std::string& down) {
+        for (const auto& [direction, order] :
+             {std::pair{ESortDirection::Ascending, up}, {ESortDirection::Descending, down}})
+            for (const std::uint32_t limit : {1U, 2U, 4U})
+                for (std::uint32_t offset = 0; offset <= order.size(); ++offset)
+                {
+                    Names expected;
+                    for (const char name : order.substr(offset, limit))
+                        expected.emplace_back(1, name);
+                    EXPECT_EQ(namesOf(ann.transaction.Query(
+                                  {{{.table = "hosts", .sortPaths = {"site"}}}, {direction}, limit, offset})),
+                              expected)
+                        << up << " " << limit << " " << offset;
+                }
+    };
+    expectPages("cdeabhfg", "gfhabcde");
+    ann.put("host", "0", {{"site", "north"}});
+    expectPages("0cdeabhfg", "gfhab0cde");
+}
+
 TEST_P(Queries, RefuseWhatTheyCannotAnswer)
 {
     const std::pair<std::string, vxStatus> cases[] = {
