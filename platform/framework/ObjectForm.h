@@ -2,6 +2,11 @@
 
 #include "framework/RecordSets.h"
 
+namespace novix
+{
+class CFieldValue;
+}
+
 // The framework's own steps between objects, record sets and XML. Each throws a CZelException that says what is wrong.
 
 namespace vxzel
@@ -30,6 +35,8 @@ public:
     /// As IZelObject::setFieldValue with the name of a field that is no array and holds no object: converted to the
     /// field's type, and a nil value unsets it.
     void setValue(const CZelSchemaField& field, CZelFieldValue value);
+    /// As setValue with novi2zel::ConvertValue(stored), for a scalar.
+    void setValue(const CZelSchemaField& field, const novix::CFieldValue& stored);
 
     /// The form of the object given since the last one, which is then forgotten.
     CkrsetSP take(CZelString uid);

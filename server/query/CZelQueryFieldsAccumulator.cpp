@@ -409,6 +409,9 @@ void CZelFieldAccumulator::convertField(const CWalk& a_oWalk, const CFieldValue&
     }
     else if (isNested(a_oValue.GetType()))
         _setObject(a_oWalk, a_oValue.As<CObj>());
+    else if (a_oWalk.form && a_oValue.GetType() == l_oElement.getExpectedNovixType() &&
+             a_oValue.GetType() != EFieldValueType::None)
+        a_oWalk.form->setValue(*a_oWalk.formField, a_oValue);
     else
         a_oWalk.setValue(novixFv2ZelFvWithConversion(a_oWalk, a_oValue));
 }
