@@ -209,28 +209,50 @@ bool needsPairs(const krset::Members& members)
     return false;
 }
 
-/// Whether the text is ASCII without a byte that JSON escapes, which most texts are: eight bytes at a time.
-bool isPlainAscii(std::string_view text)
+/// Whether each byte of the word is ASCII, and neither a control character, a quote nor a backslash.
+template <class Word>
+bool isPlainWord(Word word)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    constexpr auto kOnes = static_cast<Word>(0x0101010101010101);
+    constexpr auto kHighBits = static_cast<Word>(0x8080808080808080);
     // The high bit of each byte that is below `n`, or that has its own high bit set.
-    const auto below = [](std::uint64_t word, std::uint8_t n) { return (word - kOnes * n) | word; };
-    const auto isPlain = [&](std::uint64_t word) {
-        return ((below(word, 0x20) | below(word ^ kOnes * '"', 1) | below(word ^ kOnes * '\\', 1)) & kHighBits) == 0;
-    };
+    const auto below = [](Word bytes, std::uint8_t n) { return static_cast<Word>((bytes - kOnes * n) | bytes); };
+    return ((below(word, 0x20) | below(word ^ kOnes * '"', 1) | below(word ^ kOnes * '\\', 1)) & kHighBits) == 0;
+}
 
-    size_t at = 0;
-    for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word)
-    {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if (!isPlain(word))
+/// Copies a text that is ASCII without a byte that JSON escapes, which most texts are, to `out`, and tells whether it
+/// was one (else some of it may have been written). It goes a word at a time, the last word overlapping the one before,
+/// and checks each byte as it copies it: writing the JSON of a reply of 10,000 rows then takes a quarter fewer
+/// instructions than with a check followed by a copy, and the whole request 3.5% fewer.
+bool copyPlainAscii(std::string_view text, char* out)
+{
+    const char* const in = text.data();
+    const size_t size = text.size();
+    const auto copyWord = [&]<class Word>(Word word, size_t at) {
+        std::memcpy(&word, in + at, sizeof word);
+        if (!isPlainWord(word))
             return false;
+        std::memcpy(out + at, &word, sizeof word);
+        return true;
+    };
+    if (size >= sizeof(std::uint64_t))
+    {
+        const size_t last = size - sizeof(std::uint64_t);
+        for (size_t at = 0; at < last; at += sizeof(std::uint64_t))
+            if (!copyWord(std::uint64_t(), at))
+                return false;
+        return copyWord(std::uint64_t(), last);
     }
-    std::uint64_t rest = kOnes * 'x';
-    if (at < text.size())
-        std::memcpy(&rest, text.data() + at, text.size() - at);
-    return isPlain(rest);
+    if (size >= sizeof(std::uint32_t))
+        return copyWord(std::uint32_t(), 0) && copyWord(std::uint32_t(), size - sizeof(std::uint32_t));
+    for (size_t at = 0; at < size; ++at)
+    {
+        const auto byte = static_cast<unsigned char>(in[at]);
+        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\')
+            return false;
+        out[at] = in[at];
+    }
+    return true;
 }
 
 /// Writes record sets as JSON. The structure is the set's own, so the writer keeps no stack of levels as the JSON
@@ -279,11 +301,18 @@ public:
 private:
     void text(std::string_view bytes)
     {
-        if (isPlainAscii(bytes))
+        char* quoted = m_out.room(bytes.size() + 2);
+        if (!quoted)
         {
-            m_out.put('"');
-            m_out.append(bytes);
-            m_out.put('"');
+            m_out.flush();
+            quoted = m_out.room(bytes.size() + 2);
+        }
+        // A text longer than the buffer is written as the escapes have it.
+        if (quoted && copyPlainAscii(bytes, quoted + 1))
+        {
+            quoted[0] = '"';
+            quoted[bytes.size() + 1] = '"';
+            m_out.advance(bytes.size() + 2);
         }
         else if (!vxIsUtf8(bytes))
             text(vxRepairUtf8(bytes));

@@ -48,6 +48,10 @@ public:
         std::memcpy(m_buffer + m_used, bytes.data(), bytes.size());
         m_used += bytes.size();
     }
+    /// Where `size` bytes can be written straight into the buffer, or null when it has less room; `advance` then takes
+    /// those that were written.
+    char* room(size_t size) { return size <= sizeof m_buffer - m_used ? m_buffer + m_used : nullptr; }
+    void advance(size_t size) { m_used += size; }
     void flush();
 
 protected:

@@ -17,6 +17,43 @@ TEST(Wire, CarriesEveryFormOfRecordSetBothWays)
         EXPECT_EQ(Json::parse(json).dump(), json);
 }
 
+TEST(Wire, WritesEachTextWhateverItsLengthAndWhereverItsEscapeFalls)
+{
+    // The writer checks and copies a text in words of eight or four bytes, the last of which overlaps the one before.
+    const auto quoted = [](const std::string& text) {
+        std::string json = "\"";
+        for (const char byte : text)
+            json += byte == '"'      ? "\\\""
+                    : byte == '\\'   ? "\\\\"
+                    : byte == '\n'   ? "\\n"
+                    : byte == '\x01' ? "\\u0001"
+                                     : std::string(1, byte);
+        return json + "\"";
+    };
+    std::vector<std::string> texts;
+    for (size_t length = 0; length <= 17; ++length)
+    {
+        texts.emplace_back(length, 'p');
+        for (size_t at = 0; at < length; ++at)
+            for (const char* odd : {"\"", "\\", "\n", "\x01", "\x7F", "\xC3\xA9"})
+                texts.push_back(std::string(length, 'p').replace(at, 1, odd));
+    }
+    // Longer than the output's buffer.
+    texts.emplace_back(5000, 'p');
+    texts.push_back(std::string(5000, 'p') + '"');
+
+    const CkrsetSP list = krobj_newlist();
+    std::string expected = "[";
+    for (const std::string& text : texts)
+    {
+        list->append({}, krobj_newtext(text));
+        expected += (expected.size() > 1 ? "," : "") + quoted(text);
+    }
+    std::string json;
+    wire::write(*list, json);
+    EXPECT_EQ(json, expected + "]");
+}
+
 TEST(Wire, ReadsScalarsAsTheirTextAndNullAsLeftOut)
 {
     EXPECT_EQ(
