@@ -92,7 +92,7 @@ CkrsetSP zelObject2krset(const IZelObject& object)
     return set;
 }
 
-CZelFormWriter::CZelFormWriter(const CZelClass& type) : m_type(type), m_values(type.getSchemaFields().size()) {}
+CZelFormWriter::CZelFormWriter(const CZelClass& type) : m_type(type), m_texts(type.getSchemaFields().size()) {}
 
 const CZelSchemaField& CZelFormWriter::getField(std::string_view name) const
 {
@@ -108,7 +108,11 @@ void CZelFormWriter::setValue(const CZelSchemaField& field, CZelFieldValue value
         field.refuse("is an array");
     if (value.getAsObject())
         throw CZelException(EZelExceptionCode::IllegalState, "A form writer takes no object for " + field.name);
-    m_values[field.index] = value.isNil() ? CZelFieldValue() : field.parse(value.getAsString());
+    std::optional<CZelString>& text = m_texts[field.index];
+    if (value.isNil())
+        text.reset();
+    else
+        text = field.parse(value.getAsString()).takeText();
 }
 
 void CZelFormWriter::setValue(const CZelSchemaField& field, const novix::CFieldValue& stored)
@@ -121,21 +125,25 @@ void CZelFormWriter::setValue(const CZelSchemaField& field, const novix::CFieldV
     if (field.array || type != field.type.valueType || !field.type.enumeration.empty() ||
         (isText && !vxIsXmlText(value.getAsString())))
         return setValue(field, std::move(value));
-    m_values[field.index] = std::move(value);
+    m_texts[field.index] = std::move(value).takeText();
 }
 
 CkrsetSP CZelFormWriter::take(CZelString uid)
 {
     static const CZelString kNoLiveId;
-    const size_t texts = !uid.empty() + static_cast<size_t>(std::ranges::count_if(
-                                            m_values, [](const CZelFieldValue& value) { return !value.isNil(); }));
+    const size_t texts =
+        !uid.empty() + static_cast<size_t>(std::ranges::count_if(
+                           m_texts, [](const std::optional<CZelString>& text) { return text.has_value(); }));
     // Its texts are made in one block with it: a reply of 10,000 rows of four fields then takes 7% fewer instructions,
     // and its destruction half as many.
     auto set = krobj_newrecord(texts);
     set->reserve(std::max(texts + 1, krset::kUsualMembers));
     writeForm(*set, m_type, std::move(uid), kNoLiveId, [&](const CZelSchemaField& field, krset& form) {
-        if (CZelFieldValue& value = m_values[field.index]; !value.isNil())
-            krobj_appendtext(form, field.name, std::exchange(value, {}).takeText());
+        if (std::optional<CZelString>& text = m_texts[field.index])
+        {
+            krobj_appendtext(form, field.name, std::move(*text));
+            text.reset();
+        }
     });
     return set;
 }
