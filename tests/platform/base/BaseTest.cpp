@@ -42,7 +42,13 @@ TEST(Texts, AreToldApartByWhatCanCarryThem)
                  {"\xE0\x80\xAF", false, false},
                  {"\xED\xA0\x80", false, false},
                  {"\xF4\x90\x80\x80", false, false},
-                 {"\xE2\x82", false, false}};
+                 {"\xE2\x82", false, false},
+                 // Printable ASCII is read eight bytes at a time, up to the word where another byte comes.
+                 {"sixteen printabl\x01e", true, false},
+                 {"eight by\x1Ftes and more", true, false},
+                 {"eight by\x7F and then \xEF\xBF\xBE", true, false},
+                 {"printable, then tab\t, é and \xC3", false, false},
+                 {"printable, then tab\t, é and DEL\x7F", true, true}};
     for (const auto& [text, utf8, xml] : cases)
     {
         EXPECT_EQ(vxIsUtf8(text), utf8) << text;
