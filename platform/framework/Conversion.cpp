@@ -249,6 +249,11 @@ namespace novi2zel
 
 using namespace vxzel;
 
+EZelValueType frameworkTypeOf(EFieldValueType type)
+{
+    return vxzel::frameworkTypeOf(type);
+}
+
 CZelFieldValue ConvertValue(const novix::CFieldValue& value)
 {
     const EZelValueType type = frameworkTypeOf(value.GetType());

@@ -31,6 +31,9 @@ void UpdateZelFields(const novix::CObj& source, IZelObject& object);
 namespace novi2zel
 {
 
+/// The framework's type of a stored value of that type; Nil for a container or none.
+vxzel::EZelValueType frameworkTypeOf(novix::EFieldValueType type);
+
 /// A scalar or a reference as the framework value of the same type. Throws for an object or a container.
 vxzel::CZelFieldValue ConvertValue(const novix::CFieldValue& value);
 

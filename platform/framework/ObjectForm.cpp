@@ -117,15 +117,17 @@ void CZelFormWriter::setValue(const CZelSchemaField& field, CZelFieldValue value
 
 void CZelFormWriter::setValue(const CZelSchemaField& field, const novix::CFieldValue& stored)
 {
-    CZelFieldValue value = novi2zel::ConvertValue(stored);
     // A value of the field's own type is already the text that parse makes of it, but for a text that is no XML text:
-    // taken as it stands, a reply of 10,000 rows of four fields takes 7% fewer instructions.
-    const EZelValueType type = value.getType();
-    const bool isText = type == EZelValueType::String || type == EZelValueType::Reference;
-    if (field.array || type != field.type.valueType || !field.type.enumeration.empty() ||
-        (isText && !vxIsXmlText(value.getAsString())))
-        return setValue(field, std::move(value));
-    m_texts[field.index] = std::move(value).takeText();
+    // taken as it stands, a reply of 10,000 rows of four fields takes 7% fewer instructions, and 3% fewer again for
+    // taking a text without a framework value between.
+    const EZelValueType type = novi2zel::frameworkTypeOf(stored.GetType());
+    const auto* text = std::get_if<std::string>(&stored);
+    if (const auto* reference = std::get_if<novix::CRef>(&stored))
+        text = &reference->uid;
+    if (field.array || type != field.type.valueType || type == EZelValueType::Object ||
+        !field.type.enumeration.empty() || (text && !vxIsXmlText(*text)))
+        return setValue(field, novi2zel::ConvertValue(stored));
+    m_texts[field.index] = text ? *text : stored.ToString();
 }
 
 CkrsetSP CZelFormWriter::take(CZelString uid)
