@@ -119,9 +119,9 @@ Filter Filter::compile(const View& view, std::string_view table, std::string_vie
     return Compiler{view, table, form}.compile(condition);
 }
 
-void Filter::write(Sql& sql, const Comparison* known) const
+void Filter::write(Sql& sql, std::span<const Comparison* const> known) const
 {
-    if (comparison && comparison.get() != known)
+    if (comparison && std::ranges::find(known, comparison.get()) == known.end())
         comparison->path.writeCall(sql, *comparison);
     else if (parts.empty())
         sql.add(kind == Kind::Any ? "0" : "1");

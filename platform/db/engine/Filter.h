@@ -3,6 +3,7 @@
 #include "db/engine/Comparison.h"
 
 #include <memory>
+#include <span>
 
 namespace novix::engine
 {
@@ -27,8 +28,9 @@ struct Filter
     /// An empty text selects every object.
     static Filter compile(const View& view, std::string_view table, std::string_view text, EConditionForm form);
 
-    /// Writes the SQL that tests the row `o`. The row is taken to satisfy `known`.
-    void write(Sql& sql, const Comparison* known = nullptr) const;
+    /// Writes the SQL that tests the row `o`. The row is taken to satisfy the comparisons `known`, which are parts of
+    /// an AND, or the whole.
+    void write(Sql& sql, std::span<const Comparison* const> known = {}) const;
 };
 
 } // namespace novix::engine

@@ -17,6 +17,11 @@ constexpr size_t kMaxLookupValues = 10000;
 // 0.5 µs a row, looking the rows of a run up 0.8 µs, and a page in name order can stop early.
 constexpr std::int64_t kWideRun = 4;
 
+std::vector<const Comparison*> settledBy(const Comparison& comparison, bool settles)
+{
+    return settles ? std::vector{&comparison} : std::vector<const Comparison*>();
+}
+
 template <class Lookups>
 size_t countValues(const Lookups& lookups)
 {
@@ -52,12 +57,22 @@ RowSource::RowSource(const View& view, std::string_view table, Filter filter, bo
         m_isRun = lookup.field && lookup.spans.empty() &&
                   (m_singleTerm || (!lookup.keys.empty() && !lookup.comparison->path.crossing() &&
                                     lookup.comparison->path.isSingleValued()));
+        // So do the rows of one span that the index settles, whose bounds are then checked on no body: `rank > 100 AND
+        // rank < 111` over 100,000 hosts takes 18% fewer of the engine's instructions.
+        m_isRun |= lookup.field && lookup.keys.empty() && lookup.spans.size() == 1 && !lookup.settled.empty();
         if (lookup.comparison->path.column() == Path::Column::Name && lookup.keys.empty() && lookup.spans.size() == 1)
             m_nameSpan = lookup.spans.front();
-        if (lookup.settles)
-            m_settled = lookup.comparison;
+        m_settled = lookup.settled;
     }
-    m_readsObjects |= !m_settled || m_filter.comparison.get() != m_settled;
+    m_readsObjects |= !settles(m_filter);
+}
+
+bool RowSource::settles(const Filter& filter) const
+{
+    if (filter.comparison)
+        return std::ranges::find(m_settled, filter.comparison.get()) != m_settled.end();
+    return !m_settled.empty() && filter.kind == Filter::Kind::All &&
+           std::ranges::all_of(filter.parts, [&](const Filter& part) { return settles(part); });
 }
 
 bool RowSource::canWalk(const Path& key)
@@ -109,6 +124,12 @@ void RowSource::write(Sql& sql, const Layer& layer, Part part) const
         if (m_readsObjects)
             sql.add(" CROSS JOIN ").add(layer.schema()).add(".objects o ON o.id = t.id");
         sql.add(" WHERE t.owner = ? AND t.path = ? AND t.value", layer.owner(), *run.field);
+        if (!run.spans.empty())
+        {
+            const Span& span = run.spans.front();
+            sql.add(span.includesLow ? " >= ?" : " > ?", span.low);
+            sql.add(span.includesHigh ? " AND t.value <= ?" : " AND t.value < ?", span.high);
+        }
         const char* parameter = run.keys.size() == 1 ? " = ?" : " IN (?";
         for (const auto& key : run.keys)
             sql.add(std::exchange(parameter, ", ?"), key);
@@ -241,7 +262,7 @@ std::optional<RowSource::Lookup> RowSource::lookupFor(const Comparison& comparis
         auto targets = targetsOf(comparison, settles);
         if (!targets)
             return std::nullopt;
-        return Lookup{&comparison, crossing->references, std::move(*targets), {}, settles};
+        return Lookup{&comparison, crossing->references, std::move(*targets), {}, settledBy(comparison, settles)};
     }
 
     const bool isColumn = path.column() != Path::Column::Body;
@@ -254,7 +275,8 @@ std::optional<RowSource::Lookup> RowSource::lookupFor(const Comparison& comparis
         if (!isColumn)
             for (auto& key : keys)
                 key = indexedPartOf(std::move(key));
-        return Lookup{&comparison, path.indexKey(), std::move(keys), {}, path.isIndexExact() && areWhole};
+        return Lookup{
+            &comparison, path.indexKey(), std::move(keys), {}, settledBy(comparison, path.isIndexExact() && areWhole)};
     }
     auto spans = criterion.spans(!isColumn);
     if (!spans)
@@ -270,6 +292,8 @@ std::optional<RowSource::Lookups> RowSource::rangeOf(const std::vector<Filter>& 
         Lookup lookup;
         int bounds = 0;
         bool isNarrowed = false;
+        /// The comparisons that bound it without a negation.
+        std::vector<const Comparison*> plain;
     };
     std::map<std::pair<Path::Column, PathKey>, Range> ranges;
     const auto narrow = [&](const Comparison& comparison, bool negated) {
@@ -288,6 +312,8 @@ std::optional<RowSource::Lookups> RowSource::rangeOf(const std::vector<Filter>& 
         ++range.bounds;
         // A negation alone holds for the objects that lack the value, which the index does not have.
         range.isNarrowed |= !negated;
+        if (!negated)
+            range.plain.push_back(&comparison);
     };
     for (const auto& part : conjunction)
         if (part.kind == Filter::Kind::Comparison)
@@ -297,7 +323,14 @@ std::optional<RowSource::Lookups> RowSource::rangeOf(const std::vector<Filter>& 
 
     for (auto& [path, range] : ranges)
         if (range.bounds > 1 && range.isNarrowed)
+        {
+            // The index keeps every number whole and in the order of the comparisons, so where the path leads only to
+            // numbers, the rows of the range are those that its bounds hold for; a negated bound is still checked.
+            const Path& bounded = range.lookup.comparison->path;
+            if (bounded.indexKey() && bounded.isIndexExact() && bounded.kinds()[kNumber])
+                range.lookup.settled = std::move(range.plain);
             return Lookups{std::move(range.lookup)};
+        }
     return std::nullopt;
 }
 
@@ -318,7 +351,7 @@ std::optional<std::vector<Key>> RowSource::targetsOf(const Comparison& compariso
             return std::nullopt;
         // Where the index alone finds the targets, the objects that refer to them are all that the comparison holds
         // for, which need not load their targets again: parent\name = 'host5000' takes a third fewer instructions.
-        settles &= targets.m_settled != nullptr;
+        settles &= !targets.m_settled.empty();
 
         Sql sql;
         targets.write(sql.add("SELECT o.uid"), m_view.saved());

@@ -56,13 +56,14 @@ private:
     /// The rows that have some of these values at a path, or a value in one of these runs.
     struct Lookup
     {
-        /// Whose path it reads, and which it settles alone when `settles`.
+        /// Whose path it reads.
         const Comparison* comparison;
         /// Where the index has the values; nothing for the name or UID column.
         std::optional<PathKey> field;
         std::vector<Key> keys;
         Spans spans;
-        bool settles = false;
+        /// The comparisons that the lookup alone settles: its own, or those that bound its range.
+        std::vector<const Comparison*> settled;
     };
 
     /// Every row that is wanted has what one of them looks up.
@@ -71,6 +72,8 @@ private:
     std::optional<Lookups> lookupsFor(const Filter& filter) const;
     std::optional<Lookup> lookupFor(const Comparison& comparison) const;
     std::optional<Lookups> rangeOf(const std::vector<Filter>& conjunction) const;
+    /// Whether the lookup's comparisons are all that the filter asks.
+    bool settles(const Filter& filter) const;
     /// The UIDs of the objects that the comparison's path leads to and that satisfy its criterion. Clears `settles`
     /// unless the index alone tells which those are.
     std::optional<std::vector<Key>> targetsOf(const Comparison& comparison, bool& settles) const;
@@ -93,8 +96,8 @@ private:
     bool m_isRun = false;
     /// Set when they come down to one run of names.
     std::optional<Span> m_nameSpan;
-    /// The comparison that the lookup alone settles.
-    const Comparison* m_settled = nullptr;
+    /// The comparisons that the lookup alone settles.
+    std::vector<const Comparison*> m_settled;
     bool m_readsObjects;
     /// The key of the walk.
     const Path* m_walk = nullptr;

@@ -183,6 +183,11 @@ TEST_P(Oracle, AgreesOnConditions)
         {"rank > 10 AND rank < 20", kTable, "rank > 10 AND rank < 20"},
         {"rank > -5 AND NOT rank > 3", kTable, "rank > -5 AND rank <= 3"},
         {"NOT rank < 0 AND rank < 30 AND NOT rank < 12", kTable, "rank >= 12 AND rank < 30"},
+        {"rank > 15 AND rank < 15", kTable, "0"},
+        {"rank > 10 AND rank < 15", kTable, "rank > 10 AND rank < 15"},
+        {"rank > 11 AND NOT rank > 17", kTable, "rank > 11 AND rank <= 17"},
+        {"NOT rank < 12 AND rank < 15 AND NOT rank > 14", kTable, "rank >= 12 AND rank <= 14"},
+        {"rank > -11 AND rank < 40 AND site = 's1'", kTable, "rank > -11 AND rank < 40 AND site = 's1'"},
         {"rank < -8 OR rank > 35", kTable, "rank < -8 OR rank > 35"},
         {"NOT rank < 5", kTable, "NOT coalesce(rank < 5, 0)"},
         {"rank IN {'-3', '4', '11', '50'}", kTable, "rank IN (-3, 4, 11, 50)"},
@@ -213,8 +218,12 @@ TEST_P(Oracle, AgreesOnConditions)
     {
         const Names expected = oracle("SELECT name FROM hosts WHERE " + where + " ORDER BY name");
         EXPECT_EQ(client.select(condition, "hosts", form), expected) << condition;
-        const auto counted = client.transaction.Query({{{"hosts", condition, form, {}, true}}});
-        EXPECT_EQ(namesOf(counted).size(), 1U);
+        auto counted = client.transaction.Query({{{"hosts", condition, form, {}, true}}});
+        ASSERT_FALSE(counted.IsDone()) << condition;
+        CObj count;
+        counted.GetNext(count);
+        EXPECT_TRUE(counted.IsDone()) << condition;
+        EXPECT_EQ(count.GetField(g_szCOUNT_FIELD).ToString(), std::to_string(expected.size())) << condition;
     }
 }
 
