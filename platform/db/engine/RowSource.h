@@ -81,6 +81,8 @@ private:
     Lookups narrowest(std::vector<Lookups> candidates) const;
     std::int64_t countRows(const Lookups& lookups, std::int64_t limit) const;
     std::int64_t countInSpan(const Lookup& lookup, const Span& span, const Layer& layer, std::int64_t limit) const;
+    /// Whether the layer has at least `rows` rows in the span.
+    bool reaches(const Lookup& lookup, const Span& span, const Layer& layer, std::int64_t rows) const;
     void writeLookup(Sql& sql, const Layer& layer, const Lookup& lookup) const;
     /// Writes the SELECT of the ids and the column that holds the values; only the column when not `isFirst`.
     void writeColumnOf(Sql& sql, const Layer& layer, const Lookup& lookup, bool isFirst = true) const;
