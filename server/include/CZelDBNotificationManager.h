@@ -32,8 +32,10 @@ public:
                        vxzel::CZelString& a_sLiveID) override;
     void removeLiveObject(const vxzel::CZelString& a_sLiveID,
                           const IZelLiveObjectNotifMsgSenderSP& a_spSender) override;
-    void addLiveQuery(const IZelQueryDefinitionSP& a_spQuery, const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                      const IZelLiveQueryNotifMsgSenderSP& a_spSender, vxzel::CZelString& a_sLiveID) override;
+    IZelLiveQueryEntitySP addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
+                                       const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                       const IZelLiveQueryNotifMsgSenderSP& a_spSender,
+                                       vxzel::CZelString& a_sLiveID) override;
     void removeLiveQuery(const vxzel::CZelString& a_sLiveID, const IZelLiveQueryNotifMsgSenderSP& a_spSender) override;
     void removePagedQuery(const vxzel::CZelString& a_sPagedQueryID,
                           const IZelLiveQueryNotifMsgSenderSP& a_spSender) override;
@@ -122,9 +124,9 @@ private:
     IZelLiveObjectEntitySP createLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spObject,
                                                   const CZelLiveObjectKey& a_oKey);
     void _updateNoviDependentUids(const CZelVirtualObjectInfo& a_oObject, const CZelLiveObjectKey& a_oKey);
-    vxzel::CZelString _createLiveQuery(const CZelLiveObjectKey& a_oKey, const IZelQueryDefinitionSP& a_spQuery,
-                                       const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                                       const IZelLiveQueryNotifMsgSenderSP& a_spSender);
+    IZelLiveQueryEntitySP _createLiveQuery(const CZelLiveObjectKey& a_oKey, const IZelQueryDefinitionSP& a_spQuery,
+                                           const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                           const IZelLiveQueryNotifMsgSenderSP& a_spSender);
     void _bindSender(IZelLiveQueryNotifMsgSender& a_oSender, const vxzel::CZelString& a_sID);
     bool _removeQuery(const vxzel::CZelString& a_sID, const IZelLiveQueryNotifMsgSender& a_oSender);
     void _traceUnusedEntities(const std::string& a_sSession) const;

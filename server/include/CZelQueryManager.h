@@ -144,8 +144,14 @@ private:
     void _extractResultSetFromNovixObjects(novix::CQueryResult& a_oRows, const IZelQueryDefinitionSP& a_spDefinition,
                                            vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos);
 
+    /// With `a_pLater`, a new live query is made with no rows, and answered there.
     vxzel::CZelString _register(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,
-                                const std::string& a_sDbName, const CInfos& a_vInfos);
+                                const std::string& a_sDbName, const CInfos& a_vInfos,
+                                IZelLiveQueryEntitySP* a_pLater = nullptr);
+    /// _addLiveQuery for a request: its outcome gets the live id, and the rows that a live query of rows that are only
+    /// sent takes in later.
+    void _addLiveRows(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryRequest& a_oRequest, CInfos a_vInfos,
+                      CZelQueryOutcome& a_oOutcome);
     vxStatus _runPage(CZelQueryRequest& a_oRequest, const std::string& a_sDbName, std::uint32_t a_uIndex,
                       CZelPageOutcome& a_oOutcome, CZelFailure& a_oFailure);
 

@@ -13,5 +13,5 @@ public:
     vxStatus innerHandleRequest(CkrsetSP a_spRequest) override;
 
 private:
-    vxStatus _sendRows(const CZelQueryCaller& a_oCaller, const CZelQueryOutcome& a_oOutcome);
+    vxStatus _sendRows(const CZelQueryCaller& a_oCaller, CZelQueryOutcome& a_oOutcome);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CZelVirtualObjectInfo.h"
+#include "IZelLiveQueryEntity.h"
 #include "framework/RecordSets.h"
 
 class CCommandBody;
@@ -48,8 +50,9 @@ struct CZelQueryRequest
     /// Otherwise the objects of `SELECT * AS class` are locked.
     bool isReadOnly = true;
     bool isPaged = false;
-    /// The rows are only sent: unless the query is live, the outcome's container keeps their forms alone
-    /// (CZelVectObjectContainer::keepFormsOnly).
+    /// The rows are only sent: the outcome's container keeps their forms alone
+    /// (CZelVectObjectContainer::keepFormsOnly), and a live query that the request makes takes its rows in only once
+    /// they are sent (CZelQueryOutcome::liveRows).
     bool isSentOnly = false;
     CZelQueryCaller caller;
 
@@ -65,6 +68,14 @@ struct CZelQueryOutcome
     vxzel::CZelString liveId;
     /// The query handler will answer the request itself, and the container is empty.
     bool isAsync = false;
+    /// The live query that a request whose rows are only sent has made, with no rows yet, and the rows that it is to
+    /// take in once the reply has gone. Its tables of rows then fill the room that the reply's rows leave, and not
+    /// the gaps between them, which would keep those pages after the reply.
+    IZelLiveQueryEntitySP liveQuery;
+    std::vector<CZelVirtualObjectInfoSP> liveRows;
+
+    /// Gives the live query its rows, once.
+    void takeInLiveRows();
 };
 
 struct CZelPageOutcome : CZelQueryOutcome

@@ -22,9 +22,10 @@ public:
                        const std::string& a_sDbName, vxzel::CZelString& a_sLiveID) override;
     void removeLiveObject(const vxzel::CZelString& a_sLiveID, const IZelLiveObjectNotifMsgSenderSP& a_spSender,
                           const std::string& a_sDbName) override;
-    void addLiveQuery(const IZelQueryDefinitionSP& a_spQuery, const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                      const IZelLiveQueryNotifMsgSenderSP& a_spSender, const std::string& a_sDbName,
-                      vxzel::CZelString& a_sLiveID) override;
+    IZelLiveQueryEntitySP addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
+                                       const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                       const IZelLiveQueryNotifMsgSenderSP& a_spSender, const std::string& a_sDbName,
+                                       vxzel::CZelString& a_sLiveID) override;
     void removeLiveQuery(const vxzel::CZelString& a_sLiveID, const IZelLiveQueryNotifMsgSenderSP& a_spSender,
                          const std::string& a_sDbName) override;
     IZelPagedLiveQueryEntitySP getPagedQuery(const IZelLiveQueryNotifMsgSenderSP& a_spSender,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IZelLiveObjectNotifMsgSender.h"
+#include "IZelLiveQueryEntity.h"
 #include "IZelPagedLiveQueryEntity.h"
 #include "db/Notifications.h"
 
@@ -17,10 +18,12 @@ struct IZelDBNotificationManager : vxIUnknown
     virtual void removeLiveObject(const vxzel::CZelString& a_sLiveID,
                                   const IZelLiveObjectNotifMsgSenderSP& a_spSender) = 0;
 
-    /// A sender joins a running live query of the same key, which has no use for the results.
-    virtual void addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
-                              const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                              const IZelLiveQueryNotifMsgSenderSP& a_spSender, vxzel::CZelString& a_sLiveID) = 0;
+    /// A sender joins a running live query of the same key, which has no use for the results. Answers the live query
+    /// that it made, and none when the sender joined one.
+    virtual IZelLiveQueryEntitySP addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
+                                               const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                               const IZelLiveQueryNotifMsgSenderSP& a_spSender,
+                                               vxzel::CZelString& a_sLiveID) = 0;
 
     // Like removeLiveObject, but an unknown query id is only traced.
     virtual void removeLiveQuery(const vxzel::CZelString& a_sLiveID,

@@ -12,3 +12,5 @@ struct IZelLiveQueryEntity : IZelLiveQueryEntityBase
     virtual void reshapeLiveObjectEntity(const CZelVirtualObjectInfoSP& a_spInfo,
                                          const vxzel::IZelObjectSP& a_spObject) = 0;
 };
+
+using IZelLiveQueryEntitySP = vxatlCComPtr<IZelLiveQueryEntity>;

@@ -3,6 +3,7 @@
 #include "IZelClientNotificationChannel.h"
 #include "IZelFramework.h"
 #include "IZelLiveObjectNotifMsgSender.h"
+#include "IZelLiveQueryEntity.h"
 #include "IZelPagedLiveQueryEntity.h"
 
 /// The entry to live entities and published events. The sender of an operation says whose entity is meant, and on
@@ -15,11 +16,12 @@ struct IZelServerNotificationManager : vxIUnknown
     virtual void removeLiveObject(const vxzel::CZelString& a_sLiveID, const IZelLiveObjectNotifMsgSenderSP& a_spSender,
                                   const std::string& a_sDbName) = 0;
 
-    /// The live query keeps the definition, with the condition that its run embedded.
-    virtual void addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
-                              const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                              const IZelLiveQueryNotifMsgSenderSP& a_spSender, const std::string& a_sDbName,
-                              vxzel::CZelString& a_sLiveID) = 0;
+    /// The live query keeps the definition, with the condition that its run embedded. Answers the live query that it
+    /// made, and none when the sender joined one of the same key, which keeps its own rows.
+    virtual IZelLiveQueryEntitySP addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
+                                               const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                               const IZelLiveQueryNotifMsgSenderSP& a_spSender,
+                                               const std::string& a_sDbName, vxzel::CZelString& a_sLiveID) = 0;
     virtual void removeLiveQuery(const vxzel::CZelString& a_sLiveID, const IZelLiveQueryNotifMsgSenderSP& a_spSender,
                                  const std::string& a_sDbName) = 0;
 

@@ -339,9 +339,10 @@ void CZelDBNotificationManager::_updateNoviDependentUids(const CZelVirtualObject
 
 // Queries
 
-void CZelDBNotificationManager::addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
-                                             const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                                             const IZelLiveQueryNotifMsgSenderSP& a_spSender, CZelString& a_sLiveID)
+IZelLiveQueryEntitySP CZelDBNotificationManager::addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
+                                                              const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                                              const IZelLiveQueryNotifMsgSenderSP& a_spSender,
+                                                              CZelString& a_sLiveID)
 {
     constexpr auto kName = "CZelDBNotificationManager::addLiveQuery";
     const CZelLiveObjectKey l_oKey(*a_spQuery);
@@ -352,19 +353,20 @@ void CZelDBNotificationManager::addLiveQuery(const IZelQueryDefinitionSP& a_spQu
         ZEL_TRACE(3, "%s --> Going to search for query with the following live ID = %s", kName, a_sLiveID);
         m_moOid2LiveQueries.at(a_sLiveID).m_spEntity->addNotifMessageSender(a_spSender);
         ZEL_TRACE(3, "%s --> Live Query [%s] registered successfuly for notifications", kName, l_oKey.getText());
+        _bindSender(*a_spSender, a_sLiveID);
+        return nullptr;
     }
-    else
-    {
-        ZEL_TRACE(3, "%s --> Live Query key %s doesn't exists. Creating new entry", kName, l_oKey.getText());
-        a_sLiveID = _createLiveQuery(l_oKey, a_spQuery, a_vResults, a_spSender);
-    }
+    ZEL_TRACE(3, "%s --> Live Query key %s doesn't exists. Creating new entry", kName, l_oKey.getText());
+    IZelLiveQueryEntitySP l_spEntity = _createLiveQuery(l_oKey, a_spQuery, a_vResults, a_spSender);
+    a_sLiveID = l_spEntity->getID();
     _bindSender(*a_spSender, a_sLiveID);
+    return l_spEntity;
 }
 
-CZelString CZelDBNotificationManager::_createLiveQuery(const CZelLiveObjectKey& a_oKey,
-                                                       const IZelQueryDefinitionSP& a_spQuery,
-                                                       const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                                                       const IZelLiveQueryNotifMsgSenderSP& a_spSender)
+IZelLiveQueryEntitySP
+CZelDBNotificationManager::_createLiveQuery(const CZelLiveObjectKey& a_oKey, const IZelQueryDefinitionSP& a_spQuery,
+                                            const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+                                            const IZelLiveQueryNotifMsgSenderSP& a_spSender)
 {
     constexpr auto kName = "CZelDBNotificationManager::addLiveQuery";
     auto l_sID = makeUnusedId(kName, makeLiveQueryId, m_moOid2LiveQueries);
@@ -385,7 +387,7 @@ CZelString CZelDBNotificationManager::_createLiveQuery(const CZelLiveObjectKey& 
                   l_itTable - l_vTables.begin(), l_sID);
         l_oEntry.m_vTables.push_back(m_mmTable2Queries.emplace(*l_itTable, l_spEntity.get()));
     }
-    return l_sID;
+    return l_spEntity;
 }
 
 void CZelDBNotificationManager::addPagedQuery(const IZelQueryDefinitionSP& a_spQuery,

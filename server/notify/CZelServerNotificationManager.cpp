@@ -135,12 +135,11 @@ void CZelServerNotificationManager::removeLiveObject(const CZelString& a_sLiveID
               CZelDBNotificationManager::getSideName(a_spSender->isPrivateDB()), a_sDbName, a_spSender->getSessionID());
 }
 
-void CZelServerNotificationManager::addLiveQuery(const IZelQueryDefinitionSP& a_spQuery,
-                                                 const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
-                                                 const IZelLiveQueryNotifMsgSenderSP& a_spSender,
-                                                 const std::string& a_sDbName, CZelString& a_sLiveID)
+IZelLiveQueryEntitySP CZelServerNotificationManager::addLiveQuery(
+    const IZelQueryDefinitionSP& a_spQuery, const std::vector<CZelVirtualObjectInfoSP>& a_vResults,
+    const IZelLiveQueryNotifMsgSenderSP& a_spSender, const std::string& a_sDbName, CZelString& a_sLiveID)
 {
-    _getOrCreateDBNotifMgr(*a_spSender, a_sDbName)->addLiveQuery(a_spQuery, a_vResults, a_spSender, a_sLiveID);
+    return _getOrCreateDBNotifMgr(*a_spSender, a_sDbName)->addLiveQuery(a_spQuery, a_vResults, a_spSender, a_sLiveID);
 }
 
 void CZelServerNotificationManager::removeLiveQuery(const CZelString& a_sLiveID,

@@ -136,10 +136,10 @@ vxStatus CZelQueryManager::_runRequest(const CZelQueryRequest& a_oRequest, CZelQ
 {
     a_oOutcome = {.container = vxMake<vxzel::CZelVectObjectContainer>(m_spZelClient),
                   .liveId = a_oRequest.caller.liveId};
-    // The rows of a live query keep their stored rows until all are read, and the information that outlives them is
-    // made between: their objects, smaller than their forms, then leave the most memory that the query needs 9 MiB
-    // lower over 100,000 hosts, and their forms take the room of the stored rows once they have gone.
-    if (a_oRequest.isSentOnly && !a_oRequest.caller.isLive)
+    // A live query's rows too: each stored row goes once its form is made, and the forms take the room of the stored
+    // rows. Since the live query takes its rows in only once the reply has gone (CZelQueryOutcome::liveRows), nothing
+    // that it keeps lies between the forms.
+    if (a_oRequest.isSentOnly)
         a_oOutcome.container->keepFormsOnly();
     if (a_oRequest.queryText.empty() && a_oRequest.queryId.empty())
     {

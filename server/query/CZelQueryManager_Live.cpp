@@ -16,6 +16,21 @@ vxzel::CZelString CZelQueryManager::_addLiveQuery(const IZelQueryDefinitionSP& a
     return _register(a_spDefinition, a_oCaller, m_spTransactionManager->getTransaction()->getDbName(), a_vInfos);
 }
 
+void CZelQueryManager::_addLiveRows(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryRequest& a_oRequest,
+                                    CInfos a_vInfos, CZelQueryOutcome& a_oOutcome)
+{
+    const CZelQueryCaller& l_oCaller = a_oRequest.caller;
+    if (!l_oCaller.isLive || !a_oRequest.isSentOnly)
+    {
+        a_oOutcome.liveId = _addLiveQuery(a_spDefinition, l_oCaller, a_vInfos);
+        return;
+    }
+    a_oOutcome.liveId = _register(a_spDefinition, l_oCaller, m_spTransactionManager->getTransaction()->getDbName(),
+                                  a_vInfos, &a_oOutcome.liveQuery);
+    if (a_oOutcome.liveQuery)
+        a_oOutcome.liveRows = std::move(a_vInfos);
+}
+
 vxzel::CZelString CZelQueryManager::addLiveQuery(const IZelQueryDefinitionSP& a_spDefinition,
                                                  const CZelQueryCaller& a_oCaller, const std::string& a_sDbName,
                                                  const CInfos& a_vInfos)
@@ -26,7 +41,7 @@ vxzel::CZelString CZelQueryManager::addLiveQuery(const IZelQueryDefinitionSP& a_
 
 vxzel::CZelString CZelQueryManager::_register(const IZelQueryDefinitionSP& a_spDefinition,
                                               const CZelQueryCaller& a_oCaller, const std::string& a_sDbName,
-                                              const CInfos& a_vInfos)
+                                              const CInfos& a_vInfos, IZelLiveQueryEntitySP* a_pLater)
 {
     vxzel::CZelString l_sLiveId = a_oCaller.liveId;
     if (const auto l_spPagedQuery = m_spNotificationManager->getPagedQuery(a_oCaller.sender, a_sDbName, l_sLiveId))
@@ -36,6 +51,8 @@ vxzel::CZelString CZelQueryManager::_register(const IZelQueryDefinitionSP& a_spD
         vxzel::CZelString l_sPageId;
         l_spPagedQuery->addLivePageEntity(a_vInfos, l_uOffset, l_sPageId, a_spDefinition->isUnion());
     }
+    else if (a_pLater)
+        *a_pLater = m_spNotificationManager->addLiveQuery(a_spDefinition, {}, a_oCaller.sender, a_sDbName, l_sLiveId);
     else
         m_spNotificationManager->addLiveQuery(a_spDefinition, a_vInfos, a_oCaller.sender, a_sDbName, l_sLiveId);
     return l_sLiveId;

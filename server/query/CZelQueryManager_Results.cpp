@@ -134,7 +134,7 @@ vxStatus CZelQueryManager::_executeQuery(const IZelQueryDefinitionSP& a_spDefini
                 _updateVOInfoByDynamicScheme(a_spDefinition->getResultSet(), *l_spObject, *l_spInfo);
             a_oOutcome.container->addObject(std::move(l_spObject));
         }
-        a_oOutcome.liveId = _addLiveQuery(a_spDefinition, a_oRequest.caller, l_vInfos);
+        _addLiveRows(a_spDefinition, a_oRequest, std::move(l_vInfos), a_oOutcome);
         return vxS_OK;
     }
     catch (const vxzel::CZelException&)
@@ -182,7 +182,7 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
         if (!a_oRequest.isReadOnly && a_spDefinition->isSelectAll())
             m_spObjectStorageManager->unlockVirtualObject(l_vInfos);
     });
-    a_oOutcome.liveId = _addLiveQuery(a_spDefinition, a_oRequest.caller, l_vInfos);
+    _addLiveRows(a_spDefinition, a_oRequest, l_vInfos, a_oOutcome);
     l_oUnlock.dismiss();
 }
 
@@ -277,8 +277,10 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
             const auto l_uOperand = a_oRows.GetNext(l_oRow);
             l_vRows.emplace_back(std::move(l_oRow), l_uOperand);
         }
-        // The information on the rows of a live query outlives the reply. Made before the reply's objects, it stands
-        // apart from them, and leaves their pages whole to go back once the reply has gone.
+        // The information on the rows of a live query outlives the reply. Made before the reply's forms, it stands
+        // apart from them, and leaves their pages whole to go back once the reply has gone. Each stored row goes once
+        // its form is made, so that the forms take the room of the stored rows: with the live query taking its rows
+        // in after the reply, the most that a live query of four fields over 100,000 hosts needs is 55 MiB less.
         const size_t l_uFirstInfo = a_pInfos->size();
         for (const auto& l_oRow : l_vRows)
         {
@@ -287,7 +289,10 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
             l_spInfo->setMainUid(l_oRow.first.GetObjectUid());
         }
         for (size_t l_uRow = 0; l_uRow < l_vRows.size(); ++l_uRow)
+        {
             l_fAddRow(l_vRows[l_uRow].first, l_vRows[l_uRow].second, (*a_pInfos)[l_uFirstInfo + l_uRow].get());
+            l_vRows[l_uRow].first.SetNull();
+        }
     });
 }
 

@@ -39,7 +39,7 @@ vxStatus CZelQueryReqHandler::innerHandleRequest(CkrsetSP a_spRequest)
     }
 }
 
-vxStatus CZelQueryReqHandler::_sendRows(const CZelQueryCaller& a_oCaller, const CZelQueryOutcome& a_oOutcome)
+vxStatus CZelQueryReqHandler::_sendRows(const CZelQueryCaller& a_oCaller, CZelQueryOutcome& a_oOutcome)
 {
     // A client that never learns the live id could not stop the query.
     ScopeExit l_oStopLiveQuery([&] {
@@ -57,6 +57,8 @@ vxStatus CZelQueryReqHandler::_sendRows(const CZelQueryCaller& a_oCaller, const 
                                                       .messageType = g_szMESSAGE_TYPE_RESULT,
                                                       .liveId = a_oOutcome.liveId,
                                                       .isFinal = !a_oCaller.isLive}));
+    // The reply's record set has gone, and so the live query's tables fill its room.
+    a_oOutcome.takeInLiveRows();
     l_oStopLiveQuery.dismiss();
     return vxS_OK;
 }

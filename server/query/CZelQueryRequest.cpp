@@ -42,3 +42,10 @@ vxStatus CZelQueryRequest::readFrom(const CCommandBody& a_oBody, CZelFailure& a_
     caller.isLive = readFlag(a_oBody.text(g_szLIVE_QUERY), false);
     return vxS_OK;
 }
+
+void CZelQueryOutcome::takeInLiveRows()
+{
+    const IZelLiveQueryEntitySP l_spQuery = std::exchange(liveQuery, nullptr);
+    for (const CZelVirtualObjectInfoSP& l_spRow : std::exchange(liveRows, {}))
+        l_spQuery->addLiveObjectEntity(l_spRow);
+}

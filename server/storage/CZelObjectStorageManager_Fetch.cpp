@@ -91,9 +91,10 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
 
     // The information on the rows of a live query outlives the reply. Made before the reply's objects, it stands
     // apart from them, and leaves their pages whole to go back once the reply has gone: a live query of all fields
-    // over 100,000 hosts then keeps 72 MiB rather than 170. The stored rows go together once every object is made, so
-    // that the live query's own tables, which come next, fill their room rather than the gaps between the objects:
-    // letting each row go as soon as its object is made keeps 169 MiB.
+    // over 100,000 hosts then keeps 72 MiB rather than 170. Each stored row goes as soon as its object is made, and the
+    // forms that a reply keeps take its room, which lowers the most that such a query needs by 84 MiB; a live query
+    // whose rows are only sent takes them in once the reply has gone, so that its tables do not fill the gaps between
+    // the forms (CZelQueryOutcome::liveRows), which kept 169 MiB.
     std::vector<novix::CObj> l_vRows;
     std::vector<CZelVirtualObjectInfoSP> l_vInfos;
     while (!a_oRows.IsDone())
@@ -116,6 +117,7 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
         }
         a_vInfos.push_back(l_spInfo);
         a_oContainer.insertObjectAt(std::move(l_spObject), vxzel::AT_END_POS);
+        l_vRows[a_uRow].SetNull();
         return vxS_OK;
     };
 
