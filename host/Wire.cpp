@@ -267,6 +267,8 @@ public:
     {
         if (set.isText())
             return text(set.name());
+        if (krsource* source = krobj_getsource(set))
+            return sourced(*source);
         if (set.isList())
             return list(set);
 
@@ -367,6 +369,21 @@ private:
                 m_out.put(',');
             value(*item.value);
         }
+        m_out.put(']');
+    }
+
+    /// The same text as list() of all the members at once; each batch goes once it is written.
+    void sourced(krsource& source)
+    {
+        m_out.put('[');
+        bool isFirst = true;
+        for (auto batch = krobj_newlist(); source.next(*batch); batch = krobj_newlist())
+            for (const auto& item : batch->members())
+            {
+                if (!std::exchange(isFirst, false))
+                    m_out.put(',');
+                value(*item.value);
+            }
         m_out.put(']');
     }
 

@@ -126,7 +126,7 @@ bool krset::isList() const
     if (!m_name.empty())
         return false;
     if (m_members.empty())
-        return m_kind == Kind::List;
+        return m_kind == Kind::List || m_kind == Kind::Source;
     return std::all_of(m_members.begin(), m_members.end(), [](const Member& member) { return member.name.empty(); });
 }
 
@@ -148,6 +148,8 @@ void krobj_destroy(krset* set)
 {
     if (--set->m_holds != 0)
         return;
+    if (set->m_kind == krset::Kind::Source)
+        delete static_cast<krsource*>(set->m_opaque);
     if (set->m_slot == 0)
     {
         delete set;
@@ -207,8 +209,23 @@ CkrsetSP krobj_newlist()
     return vxMake<krset>(krset::Kind::List, std::string());
 }
 
+CkrsetSP krobj_newsource(std::unique_ptr<krsource> source)
+{
+    auto set = vxMake<krset>(krset::Kind::Source, std::string());
+    set->m_opaque = source.release();
+    return set;
+}
+
+krsource* krobj_getsource(const krset& set)
+{
+    return set.m_kind == krset::Kind::Source ? static_cast<krsource*>(set.m_opaque) : nullptr;
+}
+
 CkrsetSP krobj_rcopy(const krset& set)
 {
+    // The members that a source has yet to make are not there to copy.
+    if (set.m_kind == krset::Kind::Source)
+        return krobj_newlist();
     auto copy = vxMake<krset>(set.m_kind, set.m_name);
     copy->m_opaque = set.m_opaque;
     copy->reserve(set.m_members.size());

@@ -2,12 +2,25 @@
 
 #include "base/Component.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 class krset;
+
+/// Makes the members of a list while the list is written out (wire::write), a batch at a time, so that a reply of many
+/// rows never holds the record sets of all of them at once. It is written once: to any other reader the list is empty.
+class krsource
+{
+public:
+    virtual ~krsource() = default;
+
+    /// Appends the next members to `batch`, which is empty, and answers false once there are no more. What it throws
+    /// abandons the writing of the list, and of what holds it.
+    virtual bool next(krset& batch) = 0;
+};
 
 void krset_save(krset* set);
 void krobj_destroy(krset* set);
@@ -33,7 +46,9 @@ public:
     {
         Record,
         List,
-        Text
+        Text,
+        /// A list whose members a krsource makes as it is written.
+        Source
     };
 
     struct Member
@@ -100,9 +115,12 @@ private:
     friend void* krobj_getopaque(const krset&, std::string_view);
     friend CkrsetSP krobj_newrecord(size_t);
     friend void krobj_appendtext(krset&, std::string_view, std::string);
+    friend CkrsetSP krobj_newsource(std::unique_ptr<krsource>);
+    friend krsource* krobj_getsource(const krset&);
 
     std::string m_name;
     Members m_members;
+    /// A handle, or the krsource of a set of kind Source.
     void* m_opaque = nullptr;
     std::uint32_t m_holds = 0;
     Kind m_kind;
@@ -118,6 +136,10 @@ inline void krset_save(krset* set)
 CkrsetSP krobj_new(std::string name = {});
 CkrsetSP krobj_newtext(std::string text);
 CkrsetSP krobj_newlist();
+/// A list whose members the source makes as it is written.
+CkrsetSP krobj_newsource(std::unique_ptr<krsource> source);
+/// The source of such a list; null for any other set.
+krsource* krobj_getsource(const krset& set);
 
 /// A record made in one block with room for `texts` texts, which krobj_appendtext adds: a row of a long reply then
 /// costs one allocation where it cost one a text, and goes back in one piece once the record and its texts have gone.

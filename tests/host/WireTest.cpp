@@ -84,3 +84,45 @@ TEST(Wire, RefusesATextThatIsNotUtf8HoweverItIsWritten)
         EXPECT_EQ(request.error, isRefused ? "a text is not UTF-8" : "") << json;
     }
 }
+
+namespace
+{
+
+/// Hands out the members of a list a few at a time.
+class Batches final : public krsource
+{
+public:
+    Batches(CkrsetSP list, size_t perBatch) : m_list(std::move(list)), m_perBatch(perBatch) {}
+
+    bool next(krset& batch) override
+    {
+        for (size_t count = 0; count < m_perBatch && m_next < m_list->members().size(); ++count, ++m_next)
+            batch.append({}, m_list->members()[m_next].value);
+        return !batch.members().empty();
+    }
+
+private:
+    CkrsetSP m_list;
+    size_t m_perBatch;
+    size_t m_next = 0;
+};
+
+} // namespace
+
+TEST(Wire, WritesAListThatASourceMakesAsThatListWhole)
+{
+    for (const char* json : {"[]", R"(["a"])", R"([{"x":"1"},[],"b",{"$members":[["a","1"],["a","2"]]},"\u0001é"])"})
+        for (const size_t perBatch : {1, 2, 100})
+        {
+            const CkrsetSP list = wire::parse(json);
+            const auto writeAs = [](CkrsetSP rows) {
+                auto set = krobj_new();
+                set->append("rows", std::move(rows));
+                std::string text;
+                wire::write(*set, text);
+                return text;
+            };
+            EXPECT_EQ(writeAs(krobj_newsource(std::make_unique<Batches>(list, perBatch))), writeAs(list))
+                << json << " " << perBatch;
+        }
+}
