@@ -70,10 +70,38 @@ private:
 
 void COutputQueue::push(const wire::Reply& reply, bool isNotification)
 {
+    const size_t chunks = m_chunks.size();
+    const size_t bytes = m_bytes;
+    const size_t notificationBytes = m_notificationBytes;
+    const size_t heldBytes = m_heldBytes;
+    const size_t lastSize = chunks == 0 ? 0 : m_chunks.back().bytes.size();
+    const size_t lastNotificationBytes = chunks == 0 ? 0 : m_chunks.back().notificationBytes;
+    const size_t lastCapacity = chunks == 0 ? 0 : m_chunks.back().bytes.capacity();
+
     if (m_chunks.empty())
         newChunk();
     Writer out(*this, isNotification);
-    wire::write(reply, out);
+    try
+    {
+        wire::write(reply, out);
+    }
+    catch (...)
+    {
+        // A reply whose rows are made as it is written may fail midway: the line is left out whole, and the queue is
+        // as it was.
+        m_chunks.resize(chunks);
+        m_bytes = bytes;
+        m_notificationBytes = notificationBytes;
+        m_heldBytes = heldBytes;
+        if (chunks != 0)
+        {
+            Chunk& last = m_chunks.back();
+            last.bytes.resize(lastSize);
+            last.notificationBytes = lastNotificationBytes;
+            m_heldBytes += last.bytes.capacity() - lastCapacity;
+        }
+        throw;
+    }
     out.finish();
 }
 

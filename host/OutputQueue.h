@@ -8,6 +8,7 @@
 class COutputQueue
 {
 public:
+    /// What writing the reply throws leaves the queue as it was.
     void push(const wire::Reply& reply, bool isNotification);
 
     /// The next bytes to write; there must be some.

@@ -106,3 +106,58 @@ TEST(OutputQueue, KeepsOnlyTheRestOfALineThatTheClientHasBegunToRead)
         EXPECT_EQ(writeOut(queue, rest.size() + 1), rest) << written;
     }
 }
+
+namespace
+{
+
+/// Rows of a reply that fail after a number of them.
+class FailingRows final : public krsource
+{
+public:
+    FailingRows(size_t rowBytes, size_t rows) : m_rowBytes(rowBytes), m_rows(rows) {}
+
+    bool next(krset& batch) override
+    {
+        if (m_made++ == m_rows)
+            throw std::runtime_error("a row cannot be made");
+        batch.append({}, krobj_newtext(std::string(m_rowBytes, 'r')));
+        return true;
+    }
+
+private:
+    size_t m_rowBytes;
+    size_t m_rows;
+    size_t m_made = 0;
+};
+
+} // namespace
+
+TEST(OutputQueue, LeavesOutWholeALineWhoseRowsFailAsItIsWritten)
+{
+    const Lines lines{10, 70 << 10, 5};
+    const struct
+    {
+        bool hasLines;
+        size_t written, rows;
+    } cases[] = {{false, 0, 0}, {false, 0, 5}, {true, 0, 1}, {true, 100, 0}, {true, 100, 5}, {true, 71 << 10, 5}};
+    for (const auto& [hasLines, written, rows] : cases)
+    {
+        COutputQueue queue;
+        if (hasLines)
+            lines.pushTo(queue);
+        const std::string before = writeOut(queue, written);
+        const size_t bytes = queue.bytes();
+        const size_t notificationBytes = queue.notificationBytes();
+
+        const auto content = krobj_new();
+        content->append("rows", krobj_newsource(std::make_unique<FailingRows>(30 << 10, rows)));
+        EXPECT_THROW(queue.push({"8", false, vxS_OK, content.get(), {}}, true), std::runtime_error);
+        EXPECT_EQ(queue.bytes(), bytes) << rows;
+        EXPECT_EQ(queue.notificationBytes(), notificationBytes) << rows;
+
+        // It goes on as though the line had never been begun, and accounts for all it holds to the end.
+        lines.pushTo(queue);
+        EXPECT_EQ(before + writeOut(queue, std::string::npos), (hasLines ? lines.bytes : "") + lines.bytes) << rows;
+        EXPECT_EQ(queue.heldBytes(), 0u) << rows;
+    }
+}
