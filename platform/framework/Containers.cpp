@@ -75,6 +75,7 @@ void CZelVectObjectContainer::clear()
 {
     m_objects.clear();
     m_forms.clear();
+    m_rows = nullptr;
 }
 
 void CZelVectObjectContainer::insertObjectAt(IZelObjectSP object, std::uint32_t position)
@@ -101,8 +102,17 @@ IZelObjectSP CZelVectObjectContainer::insertObjectAt(std::uint32_t position)
     return object;
 }
 
+void CZelVectObjectContainer::takeRowsAsWritten(std::unique_ptr<krsource> rows)
+{
+    if (!m_keepsFormsOnly || !empty())
+        throw CZelException(EZelExceptionCode::IllegalState, "Only an empty container of forms takes rows as written");
+    m_rows = std::move(rows);
+}
+
 CkrsetSP CZelVectObjectContainer::toKrset() const
 {
+    if (m_rows)
+        throw CZelException(EZelExceptionCode::IllegalState, "The rows that are made as written are taken once");
     auto set = krobj_new();
     writeEither(m_objectType, m_keepsFormsOnly, m_objects, m_forms, *set);
     return set;
@@ -111,6 +121,12 @@ CkrsetSP CZelVectObjectContainer::toKrset() const
 CkrsetSP CZelVectObjectContainer::takeKrset()
 {
     auto set = krobj_new();
+    if (m_rows)
+    {
+        krobj_put(*set, kTypeMember, m_objectType);
+        set->append(kObjectsMember, krobj_newsource(std::move(m_rows)));
+        return set;
+    }
     writeEither(m_objectType, m_keepsFormsOnly, m_objects, m_forms, *set);
     clear();
     return set;

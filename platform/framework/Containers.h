@@ -37,6 +37,10 @@ public:
     /// forms only, since the object would be filled after its form was made.
     IZelObjectSP insertObjectAt(std::uint32_t position);
 
+    /// For a container of forms that holds none: takeKrset() gives the objects that `rows` makes as the record set is
+    /// written out (krsource), and the container holds none of them. toKrset() throws IllegalState meanwhile.
+    void takeRowsAsWritten(std::unique_ptr<krsource> rows);
+
     /// {"type", "objects"}
     CkrsetSP toKrset() const;
     /// The same, and the container is left empty: a long reply is not held as objects and as a record set at once,
@@ -49,6 +53,7 @@ private:
     std::vector<IZelObjectSP> m_objects;
     bool m_keepsFormsOnly = false;
     std::vector<CkrsetSP> m_forms;
+    std::unique_ptr<krsource> m_rows;
 };
 
 using CZelVectObjectContainerSP = vxatlCComPtr<CZelVectObjectContainer>;
