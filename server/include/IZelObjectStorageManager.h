@@ -56,8 +56,10 @@ struct IZelObjectStorageManager : vxIUnknown
 
     /// Appends an object and an information for each remaining row. A failure leaves those of the earlier rows, but
     /// with `a_bLock` it unlocks everything in `a_vInfos` and empties it: the caller has nothing left to unlock.
+    /// With `a_bAsWritten` and without `a_bLock`, the container of forms takes the rows to make as its record set is
+    /// written (CZelVectObjectContainer::takeRowsAsWritten), and the informations are appended at once.
     virtual void getObjContainerByUids(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName,
-                                       bool a_bLock, vxzel::CZelVectObjectContainer& a_oContainer,
+                                       bool a_bLock, bool a_bAsWritten, vxzel::CZelVectObjectContainer& a_oContainer,
                                        std::vector<CZelVirtualObjectInfoSP>& a_vInfos) = 0;
 
     /// Fills the caller's information, which already names the database.

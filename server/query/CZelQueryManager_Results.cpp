@@ -95,6 +95,60 @@ private:
         m_vKnown;
 };
 
+/// The rows of a live query, each made into an object with its information, and let go of once it is. As a source, it
+/// makes their forms as the reply is written, a batch at a time: the reply then never holds the forms of all its rows,
+/// nor the stored rows that it has written.
+class CLiveRows final : public krsource
+{
+public:
+    using CRows = std::vector<std::pair<novix::CObj, novix::CQueryResult::Selection>>;
+
+    CLiveRows(IZelQueryManager& a_oManager, vxzel::IZelClientSP a_spClient, vxzel::CZelString a_sClassName,
+              IZelQueryDefinitionSP a_spDefinition, vxzelserver::IZelTransactionSP a_spTransaction, CRows a_vRows,
+              std::vector<CZelVirtualObjectInfoSP> a_vInfos)
+        : m_oManager(a_oManager), m_spClient(std::move(a_spClient)), m_sClassName(std::move(a_sClassName)),
+          m_spDefinition(std::move(a_spDefinition)), m_spTransaction(std::move(a_spTransaction)),
+          m_oResultSets(m_spDefinition, m_spTransaction->getNovixTransaction()), m_vRows(std::move(a_vRows)),
+          m_vInfos(std::move(a_vInfos))
+    {}
+
+    bool isDone() const { return m_uNext == m_vRows.size(); }
+
+    vxzel::IZelObjectSP makeNext()
+    {
+        auto& [l_oRow, l_uOperand] = m_vRows[m_uNext];
+        vxzel::IZelObjectSP l_spObject = m_spClient->createBlankObject(m_sClassName);
+        m_oManager.extractDynamicSchemeBasedObject(l_oRow, m_oResultSets.of(l_oRow, l_uOperand), *l_spObject,
+                                                   *m_vInfos[m_uNext], m_oCache);
+        l_oRow.SetNull();
+        ++m_uNext;
+        return l_spObject;
+    }
+
+    bool next(krset& a_oBatch) override
+    {
+        // Enough rows for the writing of a batch to cost nothing beside them, few enough that their forms take a
+        // few hundred KiB.
+        constexpr size_t kBatchRows = 256;
+        for (size_t l_uRow = 0; l_uRow < kBatchRows && !isDone(); ++l_uRow)
+            a_oBatch.append({}, vxzel::zelObject2krset(*makeNext()));
+        return !a_oBatch.members().empty();
+    }
+
+private:
+    IZelQueryManager& m_oManager;
+    vxzel::IZelClientSP m_spClient;
+    vxzel::CZelString m_sClassName;
+    IZelQueryDefinitionSP m_spDefinition;
+    // Held until the last row is made: a live query's reply is not final, and leaves the transaction open.
+    vxzelserver::IZelTransactionSP m_spTransaction;
+    CRowResultSets m_oResultSets;
+    CRows m_vRows;
+    size_t m_uNext = 0;
+    std::vector<CZelVirtualObjectInfoSP> m_vInfos;
+    CZelObjectCache m_oCache;
+};
+
 } // namespace
 
 vxStatus CZelQueryManager::_executeQuery(const IZelQueryDefinitionSP& a_spDefinition,
@@ -164,15 +218,19 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
 {
     ZEL_TRACE_SCOPE("CZelQueryManager::_handleNovixCodeHandlerResult");
     novix::CQueryResult l_oVisible = _filterHiddenObjects(a_oRows);
+    // Its rows have moved, and the room of their list serves the rows' forms.
+    a_oRows = {};
     vxzel::CZelVectObjectContainer& l_oContainer = *a_oOutcome.container;
     const vxzel::CZelString& l_sClassName = a_spDefinition->getVirtualObjectClassName();
 
     CInfos l_vInfos;
+    // A page's rows are few, and its live query takes them in at once.
+    const bool l_bAsWritten = a_oRequest.isSentOnly && a_oRequest.caller.isLive && a_oRequest.caller.liveId.empty();
     if (!a_spDefinition->hasVirtualObjectClassName())
         _extractResultSetFromNovixObjects(l_oVisible, a_spDefinition, l_oContainer,
-                                          a_oRequest.caller.isLive ? &l_vInfos : nullptr);
+                                          a_oRequest.caller.isLive ? &l_vInfos : nullptr, l_bAsWritten);
     else if (a_spDefinition->isSelectAll())
-        _extractVirtualObjects(l_oVisible, l_sClassName, a_oRequest.isReadOnly, l_oContainer, l_vInfos);
+        _extractVirtualObjects(l_oVisible, l_sClassName, a_oRequest.isReadOnly, l_bAsWritten, l_oContainer, l_vInfos);
     else
         dereferenceUidList(_extractUidList(l_oVisible), l_sClassName, a_spDefinition->getResultSet(), l_oContainer,
                            l_vInfos);
@@ -201,12 +259,13 @@ novix::CQueryResult CZelQueryManager::_filterHiddenObjects(novix::CQueryResult& 
 }
 
 void CZelQueryManager::_extractVirtualObjects(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName,
-                                              bool a_bReadOnly, vxzel::CZelVectObjectContainer& a_oContainer,
-                                              CInfos& a_vInfos)
+                                              bool a_bReadOnly, bool a_bAsWritten,
+                                              vxzel::CZelVectObjectContainer& a_oContainer, CInfos& a_vInfos)
 {
     ZEL_TRACE(3, "CZelQueryManager::_extractVirtualObjects --> Enter");
     a_oContainer.setObjectType(a_sClassName);
-    m_spObjectStorageManager->getObjContainerByUids(a_oRows, a_sClassName, !a_bReadOnly, a_oContainer, a_vInfos);
+    m_spObjectStorageManager->getObjContainerByUids(a_oRows, a_sClassName, !a_bReadOnly, a_bAsWritten, a_oContainer,
+                                                    a_vInfos);
 }
 
 std::vector<std::string> CZelQueryManager::_extractUidList(novix::CQueryResult& a_oRows)
@@ -227,7 +286,8 @@ std::string CZelQueryManager::_getUid(const novix::CObj& a_oObject)
 
 void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_oRows,
                                                          const IZelQueryDefinitionSP& a_spDefinition,
-                                                         vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos)
+                                                         vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos,
+                                                         bool a_bAsWritten)
 {
     _withDatabaseErrors("CZelQueryManager::_extractResultSetFromNovixObjects", [&] {
         const vxzel::CZelString l_sClassName = buildSchema(a_spDefinition->getResultSet());
@@ -237,23 +297,17 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
 
         const vxzelserver::IZelTransactionSP l_spTransaction = m_spTransactionManager->getTransaction();
         novix::CTransaction& l_oTransaction = l_spTransaction->getNovixTransaction();
-        const CRowResultSets l_oResultSets(a_spDefinition, l_oTransaction);
-        CZelObjectCache l_oCache;
-        CZelFieldAccumulator l_oAccumulator(m_spConfigManager, l_oCache);
-
-        const auto l_fAddRow = [&](const novix::CObj& a_oRow, novix::CQueryResult::Selection a_uOperand,
-                                   CZelVirtualObjectInfo* a_pInfo) {
-            const auto& l_vResultSet = l_oResultSets.of(a_oRow, a_uOperand);
-            vxzel::IZelObjectSP l_spObject = m_spZelClient->createBlankObject(l_sClassName);
-            // A row that nobody watches needs no information, which spares 2% of the instructions of 10,000 rows.
-            if (a_pInfo)
-                extractDynamicSchemeBasedObject(a_oRow, l_vResultSet, *l_spObject, *a_pInfo, l_oCache);
-            else
-                l_oAccumulator.extractFields(l_oTransaction, a_oRow, l_vResultSet, nullptr, *l_spObject);
-            a_oContainer.addObject(std::move(l_spObject));
-        };
         if (!a_pInfos)
         {
+            const CRowResultSets l_oResultSets(a_spDefinition, l_oTransaction);
+            CZelObjectCache l_oCache;
+            CZelFieldAccumulator l_oAccumulator(m_spConfigManager, l_oCache);
+            const auto l_fAddRow = [&](const novix::CObj& a_oRow, const CRowResultSets::CResultSet& a_vResultSet) {
+                vxzel::IZelObjectSP l_spObject = m_spZelClient->createBlankObject(l_sClassName);
+                // A row that nobody watches needs no information, which spares 2% of the instructions of 10,000 rows.
+                l_oAccumulator.extractFields(l_oTransaction, a_oRow, a_vResultSet, nullptr, *l_spObject);
+                a_oContainer.addObject(std::move(l_spObject));
+            };
             std::optional<CRowForms> l_oForms;
             if (a_oContainer.keepsFormsOnly())
                 l_oForms.emplace(*m_spZelClient->createBlankObject(l_sClassName));
@@ -266,7 +320,7 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
                     a_oContainer.addForm(
                         l_oAccumulator.writeForm(l_oTransaction, l_oRow, l_vResultSet, *l_pFields, l_oForms->writer()));
                 else
-                    l_fAddRow(l_oRow, l_uOperand, nullptr);
+                    l_fAddRow(l_oRow, l_vResultSet);
             }
             return;
         }
@@ -277,6 +331,7 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
             const auto l_uOperand = a_oRows.GetNext(l_oRow);
             l_vRows.emplace_back(std::move(l_oRow), l_uOperand);
         }
+        a_oRows = {};
         // The information on the rows of a live query outlives the reply. Made before the reply's forms, it stands
         // apart from them, and leaves their pages whole to go back once the reply has gone. Each stored row goes once
         // its form is made, so that the forms take the room of the stored rows: with the live query taking its rows
@@ -288,11 +343,13 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
                 a_pInfos->emplace_back(vxMake<CZelVirtualObjectInfo>(l_spTransaction->getDbName(), l_sClassName));
             l_spInfo->setMainUid(l_oRow.first.GetObjectUid());
         }
-        for (size_t l_uRow = 0; l_uRow < l_vRows.size(); ++l_uRow)
-        {
-            l_fAddRow(l_vRows[l_uRow].first, l_vRows[l_uRow].second, (*a_pInfos)[l_uFirstInfo + l_uRow].get());
-            l_vRows[l_uRow].first.SetNull();
-        }
+        auto l_upRows =
+            std::make_unique<CLiveRows>(*this, m_spZelClient, l_sClassName, a_spDefinition, l_spTransaction,
+                                        std::move(l_vRows), CInfos(a_pInfos->begin() + l_uFirstInfo, a_pInfos->end()));
+        if (a_bAsWritten)
+            return a_oContainer.takeRowsAsWritten(std::move(l_upRows));
+        while (!l_upRows->isDone())
+            a_oContainer.addObject(l_upRows->makeNext());
     });
 }
 

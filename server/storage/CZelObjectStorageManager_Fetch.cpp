@@ -2,6 +2,7 @@
 
 #include "IZelServerNotificationManager.h"
 #include "base/ScopeExit.h"
+#include "framework/RecordSets.h"
 #include "vxzel_internal_utils.h"
 
 using vxzel::EZelExceptionCode;
@@ -20,6 +21,70 @@ void describe(CZelVirtualObjectInfo& a_oInfo, const vxzel::IZelObject& a_oObject
     if (a_bWithDigest)
         a_oInfo.setMD5(vxzel::zelCreateObjMD5(a_oObject));
 }
+
+CZelFailure failureOf(const vxzel::CZelException& a_oException)
+{
+    ZEL_TRACE(1, kRegistrationFailed, kGetContainer, a_oException.getFullDataAsString());
+    CZelFailure l_oFailure;
+    l_oFailure.userText = g_szGENERAL_ERROR;
+    l_oFailure.debugText = a_oException.getFullDataAsString();
+    return l_oFailure;
+}
+
+/// The objects of stored rows, each made with its information by the handler of their class, and each stored row let
+/// go of once its object is made. As a source, it makes their forms as a reply is written, a batch at a time: the
+/// reply then never holds the forms of all its rows, nor the stored rows that it has written.
+class CStoredRows final : public krsource
+{
+public:
+    CStoredRows(IZelOSMObjectHandlerSP a_spHandler, std::vector<novix::CObj> a_vRows,
+                std::vector<CZelVirtualObjectInfoSP> a_vInfos)
+        : m_spHandler(std::move(a_spHandler)), m_vRows(std::move(a_vRows)), m_vInfos(std::move(a_vInfos))
+    {}
+
+    bool isDone() const { return m_uNext == m_vRows.size(); }
+
+    vxStatus makeNext(vxzel::IZelObjectSP& a_spObject, CZelFailure& a_oFailure)
+    {
+        const CZelVirtualObjectInfoSP& l_spInfo = m_vInfos[m_uNext];
+        VX_RETURN_IF_FAILED(m_spHandler->getObject(m_vRows[m_uNext], l_spInfo, a_spObject, a_oFailure));
+        describe(*l_spInfo, *a_spObject, kWithDigest);
+        m_vRows[m_uNext++].SetNull();
+        return vxS_OK;
+    }
+
+    bool next(krset& a_oBatch) override
+    {
+        // Enough rows for the writing of a batch to cost nothing beside them, few enough that their forms take a
+        // few hundred KiB.
+        constexpr size_t kBatchRows = 256;
+        for (size_t l_uRow = 0; l_uRow < kBatchRows && !isDone(); ++l_uRow)
+        {
+            vxzel::IZelObjectSP l_spObject;
+            CZelFailure l_oFailure;
+            vxStatus l_iStatus = vxS_OK;
+            try
+            {
+                l_iStatus = makeNext(l_spObject, l_oFailure);
+            }
+            catch (const vxzel::CZelException& l_oException)
+            {
+                l_oFailure = failureOf(l_oException);
+                l_iStatus = vxE_FAIL;
+            }
+            if (vxFailed(l_iStatus))
+                throw l_oFailure.toException(EZelExceptionCode::ObjectStorageFailed);
+            a_oBatch.append({}, vxzel::zelObject2krset(*l_spObject));
+        }
+        return !a_oBatch.members().empty();
+    }
+
+private:
+    IZelOSMObjectHandlerSP m_spHandler;
+    std::vector<novix::CObj> m_vRows;
+    size_t m_uNext = 0;
+    std::vector<CZelVirtualObjectInfoSP> m_vInfos;
+};
 
 } // namespace
 
@@ -72,7 +137,7 @@ CZelFetchedObject CZelObjectStorageManager::getObject(std::string_view a_sUid, c
 
 void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRows,
                                                      const vxzel::CZelString& a_sClassName, bool a_bLock,
-                                                     vxzel::CZelVectObjectContainer& a_oContainer,
+                                                     bool a_bAsWritten, vxzel::CZelVectObjectContainer& a_oContainer,
                                                      std::vector<CZelVirtualObjectInfoSP>& a_vInfos)
 {
     ZEL_TRACE_SCOPE(kGetContainer);
@@ -92,9 +157,8 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
     // The information on the rows of a live query outlives the reply. Made before the reply's objects, it stands
     // apart from them, and leaves their pages whole to go back once the reply has gone: a live query of all fields
     // over 100,000 hosts then keeps 72 MiB rather than 170. Each stored row goes as soon as its object is made, and the
-    // forms that a reply keeps take its room, which lowers the most that such a query needs by 84 MiB; a live query
-    // whose rows are only sent takes them in once the reply has gone, so that its tables do not fill the gaps between
-    // the forms (CZelQueryOutcome::liveRows), which kept 169 MiB.
+    // forms that a reply keeps take its room; a live query whose rows are only sent takes them in once the reply has
+    // gone, so that its tables do not fill the gaps between the forms (CZelQueryOutcome::liveRows), which kept 169 MiB.
     std::vector<novix::CObj> l_vRows;
     std::vector<CZelVirtualObjectInfoSP> l_vInfos;
     while (!a_oRows.IsDone())
@@ -103,13 +167,21 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
         l_vInfos.push_back(vxMake<CZelVirtualObjectInfo>(l_sDbName, a_sClassName));
         l_vInfos.back()->setMainUid(l_vRows.back().GetObjectUid());
     }
+    auto l_upRows = std::make_unique<CStoredRows>(l_spHandler, std::move(l_vRows), l_vInfos);
+    // Rows that nobody locks, and that are only sent, are made as the reply is written, a batch at a time: the most
+    // that a live query of all fields over 100,000 hosts needs is then that of its stored rows and their information.
+    if (a_bAsWritten && !a_bLock)
+    {
+        a_vInfos.insert(a_vInfos.end(), l_vInfos.begin(), l_vInfos.end());
+        a_oContainer.takeRowsAsWritten(std::move(l_upRows));
+        return;
+    }
 
     CZelFailure l_oFailure;
     const auto l_fAppendRow = [&](size_t a_uRow) {
         const CZelVirtualObjectInfoSP& l_spInfo = l_vInfos[a_uRow];
         vxzel::IZelObjectSP l_spObject;
-        VX_RETURN_IF_FAILED(l_spHandler->getObject(l_vRows[a_uRow], l_spInfo, l_spObject, l_oFailure));
-        describe(*l_spInfo, *l_spObject, kWithDigest);
+        VX_RETURN_IF_FAILED(l_upRows->makeNext(l_spObject, l_oFailure));
         if (a_bLock)
         {
             ZEL_TRACE(3, "%s --> Locking object", kGetContainer);
@@ -117,7 +189,6 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
         }
         a_vInfos.push_back(l_spInfo);
         a_oContainer.insertObjectAt(std::move(l_spObject), vxzel::AT_END_POS);
-        l_vRows[a_uRow].SetNull();
         return vxS_OK;
     };
 
@@ -128,14 +199,12 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
     vxStatus l_iStatus = vxS_OK;
     try
     {
-        for (size_t l_uRow = 0; l_uRow < l_vRows.size() && !vxFailed(l_iStatus); ++l_uRow)
+        for (size_t l_uRow = 0; l_uRow < l_vInfos.size() && !vxFailed(l_iStatus); ++l_uRow)
             l_iStatus = l_fAppendRow(l_uRow);
     }
     catch (const vxzel::CZelException& l_oException)
     {
-        ZEL_TRACE(1, kRegistrationFailed, kGetContainer, l_oException.getFullDataAsString());
-        l_oFailure.userText = g_szGENERAL_ERROR;
-        l_oFailure.debugText = l_oException.getFullDataAsString();
+        l_oFailure = failureOf(l_oException);
         l_iStatus = vxE_FAIL;
     }
     if (vxFailed(l_iStatus))

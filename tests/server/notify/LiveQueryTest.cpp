@@ -193,6 +193,40 @@ TEST_F(LiveQueries, NameTheLiveObjectOfARowThatMovesToAnotherOperandsColumns)
     EXPECT_TRUE(last["object"]["@live_id"].text().starts_with("LO-")) << last;
 }
 
+TEST_F(LiveQueries, AnswerAndHearEveryRowOfAReplyThatIsWrittenInBatches)
+{
+    // Hundreds of rows make a batch of a live query's reply.
+    constexpr int kHosts = 700;
+    Watcher client(daemon);
+    std::vector<Json> hosts;
+    for (int host = 0; host < kHosts; ++host)
+        hosts.push_back(Json::object({{"@class", "host"},
+                                      {"@uid", vxCreateUid()},
+                                      {"name", "web" + std::to_string(1000 + host).substr(1)},
+                                      {"site", "north"},
+                                      {"rank", host}}));
+    client.must("update_objects", Client::updateBody(hosts));
+    client.save();
+
+    int rank = 0;
+    for (const std::string& query : {kNorth, std::string("SELECT * AS host FROM hosts WHERE site = 'north'")})
+    {
+        const Reply first = client.watch(query);
+        const Json rows = first["object"]["objects"];
+        ASSERT_EQ(rows.size(), size_t{kHosts}) << query;
+        EXPECT_EQ(rows, client.query(query)) << query;
+
+        --rank;
+        for (const int host : {0, kHosts / 2, kHosts - 1})
+            client.update(hosts[host].with("rank", rank));
+        EXPECT_THAT(client.takeSummary(),
+                    ElementsAre("object_update web000", "object_update web350", "object_update web699"))
+            << query;
+        EXPECT_EQ(client.stop(first["liveID"]).code(), 0) << query;
+        client.takeNotifications();
+    }
+}
+
 TEST_F(LiveQueries, ThatCountAreOnlyReset)
 {
     Watcher client(daemon);
