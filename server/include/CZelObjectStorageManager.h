@@ -35,7 +35,7 @@ public:
                                   const CZelVirtualObjectInfoSP& a_spInfo) override;
     CZelFetchedObject getObject(std::string_view a_sUid, const CZelFetchOptions& a_oOptions) override;
     void getObjContainerByUids(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName, bool a_bLock,
-                               bool a_bAsWritten, vxzel::CZelVectObjectContainer& a_oContainer,
+                               CZelVirtualObjectInfoRecordsSP* a_pRecords, vxzel::CZelVectObjectContainer& a_oContainer,
                                std::vector<CZelVirtualObjectInfoSP>& a_vInfos) override;
 
     // Writing

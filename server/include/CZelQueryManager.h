@@ -137,14 +137,16 @@ private:
                                        const CZelQueryRequest& a_oRequest, CZelQueryOutcome& a_oOutcome);
     static novix::CQueryResult _filterHiddenObjects(novix::CQueryResult& a_oRows);
     void _extractVirtualObjects(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName, bool a_bReadOnly,
-                                bool a_bAsWritten, vxzel::CZelVectObjectContainer& a_oContainer, CInfos& a_vInfos);
+                                CZelVirtualObjectInfoRecordsSP* a_pRecords,
+                                vxzel::CZelVectObjectContainer& a_oContainer, CInfos& a_vInfos);
     static std::vector<std::string> _extractUidList(novix::CQueryResult& a_oRows);
     static std::string _getUid(const novix::CObj& a_oObject);
-    /// Without `a_pInfos` no informations are made. With them and `a_bAsWritten`, the container of forms takes the rows
-    /// to make as its record set is written (CZelVectObjectContainer::takeRowsAsWritten).
+    /// Without `a_pInfos` no informations are made. With them and `a_pRecords`, the container of forms takes the rows
+    /// to make as its record set is written (CZelVectObjectContainer::takeRowsAsWritten), and the records of their
+    /// information come in `a_pRecords` as they are made.
     void _extractResultSetFromNovixObjects(novix::CQueryResult& a_oRows, const IZelQueryDefinitionSP& a_spDefinition,
                                            vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos,
-                                           bool a_bAsWritten = false);
+                                           CZelVirtualObjectInfoRecordsSP* a_pRecords = nullptr);
 
     /// With `a_pLater`, a new live query is made with no rows, and answered there.
     vxzel::CZelString _register(const IZelQueryDefinitionSP& a_spDefinition, const CZelQueryCaller& a_oCaller,

@@ -73,6 +73,8 @@ struct CZelQueryOutcome
     /// the gaps between them, which would keep those pages after the reply.
     IZelLiveQueryEntitySP liveQuery;
     std::vector<CZelVirtualObjectInfoSP> liveRows;
+    /// In place of liveRows, for rows that were made as the reply was written: their information is made of these.
+    CZelVirtualObjectInfoRecordsSP liveRecords;
 
     /// Gives the live query its rows, once.
     void takeInLiveRows();

@@ -4,6 +4,7 @@
 #include "framework/Object.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 
 class CZelResultSetElement;
@@ -76,6 +77,7 @@ public:
                  const CkrsetSP& a_spChange);
 
 private:
+    friend class CZelVirtualObjectInfoRecords;
     struct CResultSet;
 
     /// A copy has dependents of its own. Most objects have none, and then hold no vector.
@@ -102,3 +104,25 @@ private:
     /// Null without one. The rows of a query share it.
     vxatlCComPtr<CResultSet> m_spResultSet;
 };
+
+/// What the information of many rows says, kept row by row as the rows are made, until their own information is made
+/// of it. Information that is made while a long reply is made lies between the reply's blocks, and would keep their
+/// pages after the reply has gone; made of this once they have gone, it fills their room. This takes its own room
+/// only as the rows are made, where information made before them would add to the most that the reply needs: 21 MiB
+/// for 100,000 hosts.
+class CZelVirtualObjectInfoRecords final : public vxatlCComObjectRootEx<>
+{
+public:
+    /// Keeps all that the information says but its listener, which it must not have.
+    void keep(const CZelVirtualObjectInfo& a_oInfo);
+    size_t size() const { return m_dRecords.size(); }
+    /// The information of each row kept, in order; the records are let go of.
+    std::vector<CZelVirtualObjectInfoSP> take();
+
+private:
+    /// In a deque, whose blocks are small: they take the room that the rows leave as they go.
+    std::deque<CZelVirtualObjectInfo> m_dRecords;
+    std::deque<vxzel::CZelString> m_dMainUids;
+};
+
+using CZelVirtualObjectInfoRecordsSP = vxatlCComPtr<CZelVirtualObjectInfoRecords>;

@@ -56,10 +56,12 @@ struct IZelObjectStorageManager : vxIUnknown
 
     /// Appends an object and an information for each remaining row. A failure leaves those of the earlier rows, but
     /// with `a_bLock` it unlocks everything in `a_vInfos` and empties it: the caller has nothing left to unlock.
-    /// With `a_bAsWritten` and without `a_bLock`, the container of forms takes the rows to make as its record set is
-    /// written (CZelVectObjectContainer::takeRowsAsWritten), and the informations are appended at once.
+    /// With `a_pRecords` and without `a_bLock`, the container of forms takes the rows to make as its record set is
+    /// written (CZelVectObjectContainer::takeRowsAsWritten), and the records of their information come in
+    /// `a_pRecords` as they are made; none are appended.
     virtual void getObjContainerByUids(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName,
-                                       bool a_bLock, bool a_bAsWritten, vxzel::CZelVectObjectContainer& a_oContainer,
+                                       bool a_bLock, CZelVirtualObjectInfoRecordsSP* a_pRecords,
+                                       vxzel::CZelVectObjectContainer& a_oContainer,
                                        std::vector<CZelVirtualObjectInfoSP>& a_vInfos) = 0;
 
     /// Fills the caller's information, which already names the database.

@@ -1,6 +1,7 @@
 #include "CZelQueryManager.h"
 
 #include "CZelQueryFieldsAccumulator.h"
+#include "CZelRowForms.h"
 #include "IZelObjectStorageManager.h"
 #include "IZelServerConfigManager.h"
 #include "IZelTransactionManager.h"
@@ -98,41 +99,37 @@ private:
 /// The rows of a live query, each made into an object with its information, and let go of once it is. As a source, it
 /// makes their forms as the reply is written, a batch at a time: the reply then never holds the forms of all its rows,
 /// nor the stored rows that it has written.
-class CLiveRows final : public krsource
+class CLiveRows final : public CZelRowForms
 {
 public:
     using CRows = std::vector<std::pair<novix::CObj, novix::CQueryResult::Selection>>;
 
+    /// With records, the information of each row is made as the row is, and kept there; else it is given, one for
+    /// each row.
     CLiveRows(IZelQueryManager& a_oManager, vxzel::IZelClientSP a_spClient, vxzel::CZelString a_sClassName,
               IZelQueryDefinitionSP a_spDefinition, vxzelserver::IZelTransactionSP a_spTransaction, CRows a_vRows,
-              std::vector<CZelVirtualObjectInfoSP> a_vInfos)
+              std::vector<CZelVirtualObjectInfoSP> a_vInfos, CZelVirtualObjectInfoRecordsSP a_spRecords)
         : m_oManager(a_oManager), m_spClient(std::move(a_spClient)), m_sClassName(std::move(a_sClassName)),
           m_spDefinition(std::move(a_spDefinition)), m_spTransaction(std::move(a_spTransaction)),
           m_oResultSets(m_spDefinition, m_spTransaction->getNovixTransaction()), m_vRows(std::move(a_vRows)),
-          m_vInfos(std::move(a_vInfos))
+          m_vInfos(std::move(a_vInfos)), m_spRecords(std::move(a_spRecords))
     {}
 
-    bool isDone() const { return m_uNext == m_vRows.size(); }
+    bool isDone() const override { return m_uNext == m_vRows.size(); }
 
-    vxzel::IZelObjectSP makeNext()
+    vxzel::IZelObjectSP makeObject() override
     {
         auto& [l_oRow, l_uOperand] = m_vRows[m_uNext];
+        const CZelVirtualObjectInfoSP l_spInfo =
+            m_spRecords ? vxMake<CZelVirtualObjectInfo>(m_spTransaction->getDbName(), m_sClassName) : m_vInfos[m_uNext];
         vxzel::IZelObjectSP l_spObject = m_spClient->createBlankObject(m_sClassName);
-        m_oManager.extractDynamicSchemeBasedObject(l_oRow, m_oResultSets.of(l_oRow, l_uOperand), *l_spObject,
-                                                   *m_vInfos[m_uNext], m_oCache);
+        m_oManager.extractDynamicSchemeBasedObject(l_oRow, m_oResultSets.of(l_oRow, l_uOperand), *l_spObject, *l_spInfo,
+                                                   m_oCache);
+        if (m_spRecords)
+            m_spRecords->keep(*l_spInfo);
         l_oRow.SetNull();
         ++m_uNext;
         return l_spObject;
-    }
-
-    bool next(krset& a_oBatch) override
-    {
-        // Enough rows for the writing of a batch to cost nothing beside them, few enough that their forms take a
-        // few hundred KiB.
-        constexpr size_t kBatchRows = 256;
-        for (size_t l_uRow = 0; l_uRow < kBatchRows && !isDone(); ++l_uRow)
-            a_oBatch.append({}, vxzel::zelObject2krset(*makeNext()));
-        return !a_oBatch.members().empty();
     }
 
 private:
@@ -146,6 +143,7 @@ private:
     CRows m_vRows;
     size_t m_uNext = 0;
     std::vector<CZelVirtualObjectInfoSP> m_vInfos;
+    CZelVirtualObjectInfoRecordsSP m_spRecords;
     CZelObjectCache m_oCache;
 };
 
@@ -224,13 +222,16 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
     const vxzel::CZelString& l_sClassName = a_spDefinition->getVirtualObjectClassName();
 
     CInfos l_vInfos;
-    // A page's rows are few, and its live query takes them in at once.
-    const bool l_bAsWritten = a_oRequest.isSentOnly && a_oRequest.caller.isLive && a_oRequest.caller.liveId.empty();
+    // The rows of a live query that are only sent are made as the reply is written, and their information once it has
+    // gone. A page's rows are few, and its live query takes them in at once.
+    CZelVirtualObjectInfoRecordsSP l_spRecords;
+    CZelVirtualObjectInfoRecordsSP* const l_pRecords =
+        a_oRequest.isSentOnly && a_oRequest.caller.isLive && a_oRequest.caller.liveId.empty() ? &l_spRecords : nullptr;
     if (!a_spDefinition->hasVirtualObjectClassName())
         _extractResultSetFromNovixObjects(l_oVisible, a_spDefinition, l_oContainer,
-                                          a_oRequest.caller.isLive ? &l_vInfos : nullptr, l_bAsWritten);
+                                          a_oRequest.caller.isLive ? &l_vInfos : nullptr, l_pRecords);
     else if (a_spDefinition->isSelectAll())
-        _extractVirtualObjects(l_oVisible, l_sClassName, a_oRequest.isReadOnly, l_bAsWritten, l_oContainer, l_vInfos);
+        _extractVirtualObjects(l_oVisible, l_sClassName, a_oRequest.isReadOnly, l_pRecords, l_oContainer, l_vInfos);
     else
         dereferenceUidList(_extractUidList(l_oVisible), l_sClassName, a_spDefinition->getResultSet(), l_oContainer,
                            l_vInfos);
@@ -241,6 +242,8 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
             m_spObjectStorageManager->unlockVirtualObject(l_vInfos);
     });
     _addLiveRows(a_spDefinition, a_oRequest, l_vInfos, a_oOutcome);
+    if (a_oOutcome.liveQuery)
+        a_oOutcome.liveRecords = l_spRecords;
     l_oUnlock.dismiss();
 }
 
@@ -259,12 +262,12 @@ novix::CQueryResult CZelQueryManager::_filterHiddenObjects(novix::CQueryResult& 
 }
 
 void CZelQueryManager::_extractVirtualObjects(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName,
-                                              bool a_bReadOnly, bool a_bAsWritten,
+                                              bool a_bReadOnly, CZelVirtualObjectInfoRecordsSP* a_pRecords,
                                               vxzel::CZelVectObjectContainer& a_oContainer, CInfos& a_vInfos)
 {
     ZEL_TRACE(3, "CZelQueryManager::_extractVirtualObjects --> Enter");
     a_oContainer.setObjectType(a_sClassName);
-    m_spObjectStorageManager->getObjContainerByUids(a_oRows, a_sClassName, !a_bReadOnly, a_bAsWritten, a_oContainer,
+    m_spObjectStorageManager->getObjContainerByUids(a_oRows, a_sClassName, !a_bReadOnly, a_pRecords, a_oContainer,
                                                     a_vInfos);
 }
 
@@ -287,7 +290,7 @@ std::string CZelQueryManager::_getUid(const novix::CObj& a_oObject)
 void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_oRows,
                                                          const IZelQueryDefinitionSP& a_spDefinition,
                                                          vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos,
-                                                         bool a_bAsWritten)
+                                                         CZelVirtualObjectInfoRecordsSP* a_pRecords)
 {
     _withDatabaseErrors("CZelQueryManager::_extractResultSetFromNovixObjects", [&] {
         const vxzel::CZelString l_sClassName = buildSchema(a_spDefinition->getResultSet());
@@ -332,10 +335,16 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
             l_vRows.emplace_back(std::move(l_oRow), l_uOperand);
         }
         a_oRows = {};
-        // The information on the rows of a live query outlives the reply. Made before the reply's forms, it stands
-        // apart from them, and leaves their pages whole to go back once the reply has gone. Each stored row goes once
-        // its form is made, so that the forms take the room of the stored rows: with the live query taking its rows
-        // in after the reply, the most that a live query of four fields over 100,000 hosts needs is 55 MiB less.
+        if (a_pRecords)
+        {
+            *a_pRecords = vxMake<CZelVirtualObjectInfoRecords>();
+            a_oContainer.takeRowsAsWritten(std::make_unique<CLiveRows>(*this, m_spZelClient, l_sClassName,
+                                                                       a_spDefinition, l_spTransaction,
+                                                                       std::move(l_vRows), CInfos(), *a_pRecords));
+            return;
+        }
+        // A page, or rows that are read and not only sent: the information on them outlives the reply. Made before
+        // the reply's objects, it stands apart from them, and leaves their pages whole to go back once they have gone.
         const size_t l_uFirstInfo = a_pInfos->size();
         for (const auto& l_oRow : l_vRows)
         {
@@ -343,13 +352,10 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
                 a_pInfos->emplace_back(vxMake<CZelVirtualObjectInfo>(l_spTransaction->getDbName(), l_sClassName));
             l_spInfo->setMainUid(l_oRow.first.GetObjectUid());
         }
-        auto l_upRows =
-            std::make_unique<CLiveRows>(*this, m_spZelClient, l_sClassName, a_spDefinition, l_spTransaction,
-                                        std::move(l_vRows), CInfos(a_pInfos->begin() + l_uFirstInfo, a_pInfos->end()));
-        if (a_bAsWritten)
-            return a_oContainer.takeRowsAsWritten(std::move(l_upRows));
-        while (!l_upRows->isDone())
-            a_oContainer.addObject(l_upRows->makeNext());
+        CLiveRows l_oRows(*this, m_spZelClient, l_sClassName, a_spDefinition, l_spTransaction, std::move(l_vRows),
+                          CInfos(a_pInfos->begin() + l_uFirstInfo, a_pInfos->end()), nullptr);
+        while (!l_oRows.isDone())
+            a_oContainer.addObject(l_oRows.makeObject());
     });
 }
 

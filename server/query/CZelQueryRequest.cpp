@@ -46,6 +46,8 @@ vxStatus CZelQueryRequest::readFrom(const CCommandBody& a_oBody, CZelFailure& a_
 void CZelQueryOutcome::takeInLiveRows()
 {
     const IZelLiveQueryEntitySP l_spQuery = std::exchange(liveQuery, nullptr);
+    if (const auto l_spRecords = std::exchange(liveRecords, nullptr))
+        liveRows = l_spRecords->take();
     for (const CZelVirtualObjectInfoSP& l_spRow : std::exchange(liveRows, {}))
         l_spQuery->addLiveObjectEntity(l_spRow);
 }

@@ -1,8 +1,8 @@
 #include "CZelObjectStorageManager.h"
 
+#include "CZelRowForms.h"
 #include "IZelServerNotificationManager.h"
 #include "base/ScopeExit.h"
-#include "framework/RecordSets.h"
 #include "vxzel_internal_utils.h"
 
 using vxzel::EZelExceptionCode;
@@ -34,49 +34,61 @@ CZelFailure failureOf(const vxzel::CZelException& a_oException)
 /// The objects of stored rows, each made with its information by the handler of their class, and each stored row let
 /// go of once its object is made. As a source, it makes their forms as a reply is written, a batch at a time: the
 /// reply then never holds the forms of all its rows, nor the stored rows that it has written.
-class CStoredRows final : public krsource
+class CStoredRows final : public CZelRowForms
 {
 public:
+    /// The information of each row is given, one for each row.
     CStoredRows(IZelOSMObjectHandlerSP a_spHandler, std::vector<novix::CObj> a_vRows,
                 std::vector<CZelVirtualObjectInfoSP> a_vInfos)
         : m_spHandler(std::move(a_spHandler)), m_vRows(std::move(a_vRows)), m_vInfos(std::move(a_vInfos))
     {}
 
-    bool isDone() const { return m_uNext == m_vRows.size(); }
+    /// The information of each row is made as the row is, like `a_oModel`, and kept in the records.
+    CStoredRows(IZelOSMObjectHandlerSP a_spHandler, std::vector<novix::CObj> a_vRows, CZelVirtualObjectInfo a_oModel,
+                CZelVirtualObjectInfoRecordsSP a_spRecords)
+        : m_spHandler(std::move(a_spHandler)), m_vRows(std::move(a_vRows)), m_oModel(std::move(a_oModel)),
+          m_spRecords(std::move(a_spRecords))
+    {}
+
+    bool isDone() const override { return m_uNext == m_vRows.size(); }
 
     vxStatus makeNext(vxzel::IZelObjectSP& a_spObject, CZelFailure& a_oFailure)
     {
-        const CZelVirtualObjectInfoSP& l_spInfo = m_vInfos[m_uNext];
-        VX_RETURN_IF_FAILED(m_spHandler->getObject(m_vRows[m_uNext], l_spInfo, a_spObject, a_oFailure));
+        novix::CObj& l_oRow = m_vRows[m_uNext];
+        CZelVirtualObjectInfoSP l_spInfo;
+        if (m_spRecords)
+        {
+            l_spInfo = vxMake<CZelVirtualObjectInfo>(m_oModel);
+            l_spInfo->setMainUid(l_oRow.GetObjectUid());
+        }
+        else
+            l_spInfo = m_vInfos[m_uNext];
+        VX_RETURN_IF_FAILED(m_spHandler->getObject(l_oRow, l_spInfo, a_spObject, a_oFailure));
         describe(*l_spInfo, *a_spObject, kWithDigest);
-        m_vRows[m_uNext++].SetNull();
+        if (m_spRecords)
+            m_spRecords->keep(*l_spInfo);
+        l_oRow.SetNull();
+        ++m_uNext;
         return vxS_OK;
     }
 
-    bool next(krset& a_oBatch) override
+    vxzel::IZelObjectSP makeObject() override
     {
-        // Enough rows for the writing of a batch to cost nothing beside them, few enough that their forms take a
-        // few hundred KiB.
-        constexpr size_t kBatchRows = 256;
-        for (size_t l_uRow = 0; l_uRow < kBatchRows && !isDone(); ++l_uRow)
+        vxzel::IZelObjectSP l_spObject;
+        CZelFailure l_oFailure;
+        vxStatus l_iStatus = vxS_OK;
+        try
         {
-            vxzel::IZelObjectSP l_spObject;
-            CZelFailure l_oFailure;
-            vxStatus l_iStatus = vxS_OK;
-            try
-            {
-                l_iStatus = makeNext(l_spObject, l_oFailure);
-            }
-            catch (const vxzel::CZelException& l_oException)
-            {
-                l_oFailure = failureOf(l_oException);
-                l_iStatus = vxE_FAIL;
-            }
-            if (vxFailed(l_iStatus))
-                throw l_oFailure.toException(EZelExceptionCode::ObjectStorageFailed);
-            a_oBatch.append({}, vxzel::zelObject2krset(*l_spObject));
+            l_iStatus = makeNext(l_spObject, l_oFailure);
         }
-        return !a_oBatch.members().empty();
+        catch (const vxzel::CZelException& l_oException)
+        {
+            l_oFailure = failureOf(l_oException);
+            l_iStatus = vxE_FAIL;
+        }
+        if (vxFailed(l_iStatus))
+            throw l_oFailure.toException(EZelExceptionCode::ObjectStorageFailed);
+        return l_spObject;
     }
 
 private:
@@ -84,6 +96,8 @@ private:
     std::vector<novix::CObj> m_vRows;
     size_t m_uNext = 0;
     std::vector<CZelVirtualObjectInfoSP> m_vInfos;
+    CZelVirtualObjectInfo m_oModel;
+    CZelVirtualObjectInfoRecordsSP m_spRecords;
 };
 
 } // namespace
@@ -137,7 +151,8 @@ CZelFetchedObject CZelObjectStorageManager::getObject(std::string_view a_sUid, c
 
 void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRows,
                                                      const vxzel::CZelString& a_sClassName, bool a_bLock,
-                                                     bool a_bAsWritten, vxzel::CZelVectObjectContainer& a_oContainer,
+                                                     CZelVirtualObjectInfoRecordsSP* a_pRecords,
+                                                     vxzel::CZelVectObjectContainer& a_oContainer,
                                                      std::vector<CZelVirtualObjectInfoSP>& a_vInfos)
 {
     ZEL_TRACE_SCOPE(kGetContainer);
@@ -161,6 +176,20 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
     // gone, so that its tables do not fill the gaps between the forms (CZelQueryOutcome::liveRows), which kept 169 MiB.
     std::vector<novix::CObj> l_vRows;
     std::vector<CZelVirtualObjectInfoSP> l_vInfos;
+    // Rows that nobody locks, and that are only sent, are made as the reply is written, a batch at a time, and their
+    // information once it has gone: the most that a live query of all fields over 100,000 hosts needs is then little
+    // more than its stored rows.
+    if (a_pRecords && !a_bLock)
+    {
+        while (!a_oRows.IsDone())
+            a_oRows.GetNext(l_vRows.emplace_back());
+        // Its rows have moved, and the room of their list serves the rows' forms.
+        a_oRows = {};
+        *a_pRecords = vxMake<CZelVirtualObjectInfoRecords>();
+        a_oContainer.takeRowsAsWritten(std::make_unique<CStoredRows>(
+            l_spHandler, std::move(l_vRows), CZelVirtualObjectInfo(l_sDbName, a_sClassName), *a_pRecords));
+        return;
+    }
     while (!a_oRows.IsDone())
     {
         a_oRows.GetNext(l_vRows.emplace_back());
@@ -168,14 +197,6 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
         l_vInfos.back()->setMainUid(l_vRows.back().GetObjectUid());
     }
     auto l_upRows = std::make_unique<CStoredRows>(l_spHandler, std::move(l_vRows), l_vInfos);
-    // Rows that nobody locks, and that are only sent, are made as the reply is written, a batch at a time: the most
-    // that a live query of all fields over 100,000 hosts needs is then that of its stored rows and their information.
-    if (a_bAsWritten && !a_bLock)
-    {
-        a_vInfos.insert(a_vInfos.end(), l_vInfos.begin(), l_vInfos.end());
-        a_oContainer.takeRowsAsWritten(std::move(l_upRows));
-        return;
-    }
 
     CZelFailure l_oFailure;
     const auto l_fAppendRow = [&](size_t a_uRow) {

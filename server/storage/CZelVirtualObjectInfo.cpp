@@ -181,3 +181,28 @@ void CZelVirtualObjectInfo::_update(novix::CTransaction& a_oTransaction, const v
     if (const auto l_spListener = m_spListener)
         l_spListener->objectUpdated(a_oTransaction, a_spObject, a_vDropList, a_spChange);
 }
+
+void CZelVirtualObjectInfoRecords::keep(const CZelVirtualObjectInfo& a_oInfo)
+{
+    if (a_oInfo.hasRegisteredListeners())
+        throwNamedException(EZelExceptionCode::IllegalState,
+                            "CZelVirtualObjectInfoRecords::keep --> information with a listener");
+    // The text of the main UID is made anew when the information is, so that nothing made meanwhile is kept.
+    m_dRecords.push_back(a_oInfo);
+    m_dRecords.back().m_oMainUid = {};
+    m_dMainUids.push_back(a_oInfo.getMainUid());
+}
+
+std::vector<CZelVirtualObjectInfoSP> CZelVirtualObjectInfoRecords::take()
+{
+    std::vector<CZelVirtualObjectInfoSP> l_vInfos;
+    l_vInfos.reserve(m_dRecords.size());
+    for (size_t l_uRow = 0; l_uRow < m_dRecords.size(); ++l_uRow)
+    {
+        l_vInfos.push_back(vxMake<CZelVirtualObjectInfo>(m_dRecords[l_uRow]));
+        l_vInfos.back()->setMainUid(m_dMainUids[l_uRow]);
+    }
+    m_dRecords.clear();
+    m_dMainUids.clear();
+    return l_vInfos;
+}

@@ -108,3 +108,43 @@ TEST(VirtualObjectInfo, RowsOfOneResultSetShareIt)
     EXPECT_EQ(third.getResultSet().size(), 2);
     EXPECT_EQ(CZelVirtualObjectInfo(third).getResultSet().data(), third.getResultSet().data());
 }
+
+TEST(VirtualObjectInfo, IsMadeOfItsRecordsAsItWas)
+{
+    const std::vector<CZelResultSetElement> columns{CZelResultSetElement("name")};
+    const std::string digest = vx_md5_sig_create("host");
+    const auto records = vxMake<CZelVirtualObjectInfoRecords>();
+    for (const std::string& text : {digest, std::string("digest"), std::string()})
+    {
+        CZelVirtualObjectInfo info(CZelVirtualObjectInfo::MainUid{"uid of " + text}, "host");
+        info.setDbName("demo");
+        info.setMD5(text);
+        if (!text.empty())
+        {
+            info.addDependent("a referenced " + text);
+            info.setResultSet(columns);
+        }
+        records->keep(info);
+    }
+    CZelVirtualObjectInfo watched("demo", "host");
+    watched.registerListener(vxMake<Listener>(watched));
+    EXPECT_THROW(records->keep(watched), vxzel::CZelException);
+
+    const auto infos = records->take();
+    EXPECT_EQ(records->size(), 0u);
+    ASSERT_EQ(infos.size(), 3u);
+    for (size_t row = 0; row < infos.size(); ++row)
+    {
+        const CZelVirtualObjectInfo& info = *infos[row];
+        const std::string text = std::vector<std::string>{digest, "digest", ""}[row];
+        EXPECT_EQ(info.getMainUid(), "uid of " + text);
+        EXPECT_EQ(info.getClassName(), "host");
+        EXPECT_EQ(info.getDbName(), "demo");
+        EXPECT_EQ(info.getMD5(), text);
+        EXPECT_EQ(info.getDependentVector(),
+                  text.empty() ? std::vector<std::string>{} : std::vector<std::string>{"a referenced " + text});
+        EXPECT_EQ(info.hasResultSet(), !text.empty());
+        EXPECT_FALSE(info.hasRegisteredListeners());
+    }
+    watched.unregisterListener(nullptr);
+}

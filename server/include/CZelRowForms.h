@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/RecordSets.h"
+
+/// Rows whose forms a reply makes as it is written (krsource), a batch at a time, each row's object going once its form
+/// is made.
+class CZelRowForms : public krsource
+{
+public:
+    bool next(krset& a_oBatch) final
+    {
+        // Enough rows for the writing of a batch to cost nothing beside them, few enough that their forms take a few
+        // hundred KiB.
+        constexpr size_t kBatchRows = 256;
+        for (size_t l_uRow = 0; l_uRow < kBatchRows && !isDone(); ++l_uRow)
+            a_oBatch.append({}, vxzel::zelObject2krset(*makeObject()));
+        return !a_oBatch.members().empty();
+    }
+
+protected:
+    virtual bool isDone() const = 0;
+    /// The object of the next row. What it throws, the reply fails with.
+    virtual vxzel::IZelObjectSP makeObject() = 0;
+};
