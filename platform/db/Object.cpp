@@ -24,6 +24,8 @@ CObj::CObj(vxatlCComPtr<INOVISharedObj> object) : m_object(dynamic_cast<CSrvObj*
         engine::fail(NOVI_E_INVALID, "The object '%s' is not one of the database's", object->GetUID());
 }
 
+CObj::CObj(vxatlCComPtr<CSrvObj> object) noexcept : m_object(std::move(object)) {}
+
 CObj& CObj::operator=(CObj other) noexcept
 {
     m_object = std::move(other.m_object);

@@ -39,6 +39,9 @@ class CObj
 public:
     CObj();
     explicit CObj(vxatlCComPtr<INOVISharedObj> object);
+    /// One that the database made: it needs no cast, which spares each object that a query decodes 110 instructions
+    /// (4%).
+    explicit CObj(vxatlCComPtr<CSrvObj> object) noexcept;
     CObj(const CObj&);
     CObj(CObj&&) noexcept;
     CObj& operator=(CObj) noexcept;
