@@ -184,6 +184,31 @@ TEST_F(Files, WithADamagedPageFailWhatNeedsItAndAreNoLongerWritten)
     EXPECT_TRUE(folder.read(kFile) == content);
 }
 
+TEST_F(Files, WithADamagedBodyFailAReadInPartThatStopsShortOfTheDamage)
+{
+    const std::string last = "the last field of the body";
+    {
+        Client ann(*server, "ann");
+        ann.put("host", "damaged", {{"site", "north"}, {"tags", CCont{last}}});
+        ann.save();
+    }
+    restart();
+    std::string content = folder.read(kFile);
+    const auto item = content.find('s' + std::string(1, static_cast<char>(last.size())) + last);
+    ASSERT_NE(item, std::string::npos);
+    content[item - 1] = 0x7F; // the length of the tags' items, now past the end of the body
+    folder.write(kFile, content);
+
+    Client ann(*server, "ann");
+    const std::vector<std::string> site{"site"};
+    EXPECT_EQ(failureOf([&] {
+                  auto rows = ann.transaction.Query({{{.table = "hosts", .fields = site}}});
+                  for (CObj row; !rows.IsDone();)
+                      rows.GetNext(row);
+              }),
+              NOVI_E_STORAGE);
+}
+
 TEST_F(Files, ThatAreDamagedOrForeignAreRefusedAndLeftAlone)
 {
     restart();
