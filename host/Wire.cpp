@@ -214,10 +214,9 @@ template <class Word>
 bool isPlainWord(Word word)
 {
     constexpr auto kOnes = static_cast<Word>(0x0101010101010101);
-    constexpr auto kHighBits = static_cast<Word>(0x8080808080808080);
-    // The high bit of each byte that is below `n`, or that has its own high bit set.
-    const auto below = [](Word bytes, std::uint8_t n) { return static_cast<Word>((bytes - kOnes * n) | bytes); };
-    return ((below(word, 0x20) | below(word ^ kOnes * '"', 1) | below(word ^ kOnes * '\\', 1)) & kHighBits) == 0;
+    // A quote or a backslash is the one byte below 1 of the word with each of its bytes xor-ed with it.
+    return (vxBytesBelowOrBeyondAscii(word, 0x20) | vxBytesBelowOrBeyondAscii<Word>(word ^ kOnes * '"', 1) |
+            vxBytesBelowOrBeyondAscii<Word>(word ^ kOnes * '\\', 1)) == 0;
 }
 
 /// Copies a text that is ASCII without a byte that JSON escapes, which most texts are, to `out`, and tells whether it

@@ -47,12 +47,10 @@ bool allCharacters(std::string_view text, Predicate accepts)
 {
     // Eight bytes at a time while none is a control character or not ASCII, which every predicate accepts: checking
     // the texts of a reply of 10,000 rows then takes 38% fewer instructions, and the whole request 0.7% fewer.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     for (std::uint64_t word = 0; text.size() >= sizeof word; text.remove_prefix(sizeof word))
     {
         std::memcpy(&word, text.data(), sizeof word);
-        if (((word - kOnes * ' ') | word) & kHighBits)
+        if (vxBytesBelowOrBeyondAscii(word, ' '))
             break;
     }
     while (!text.empty())

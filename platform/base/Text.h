@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,17 @@ std::string_view vxTrim(std::string_view text);
 std::vector<std::string> vxSplit(std::string_view text, char separator);
 
 std::string vxJoin(const std::vector<std::string>& pieces, std::string_view separator);
+
+/// The high bit of each byte of `word` (a word of bytes read from a text) that is below `n` or not ASCII, and perhaps
+/// of bytes above such a one: a word has none of those bytes when the answer is 0. Texts are checked a word at a time
+/// so.
+template <class Word>
+constexpr Word vxBytesBelowOrBeyondAscii(Word word, std::uint8_t n)
+{
+    constexpr auto kOnes = static_cast<Word>(0x0101010101010101);
+    constexpr auto kHighBits = static_cast<Word>(0x8080808080808080);
+    return static_cast<Word>(((word - kOnes * n) | word) & kHighBits);
+}
 
 /// Whether `text` is well-formed UTF-8.
 bool vxIsUtf8(std::string_view text);
