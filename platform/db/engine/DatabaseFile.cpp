@@ -27,9 +27,9 @@ static_assert(kFormatWithoutCounts < kFormatWithAllLinks && kFormatWithAllLinks 
 // every read its system calls.
 constexpr char kTakeFile[] = "PRAGMA main.locking_mode = EXCLUSIVE";
 
-// The cache holds 32 MiB of pages: over 100,000 hosts, the objects (19 MiB) and the terms that the reads visit. A site's
-// 1,000 rows then cost no read of the file after the first turn, where 16 MiB made 430 of them (the least of ten turns
-// of 100 sites: 4.6 to 3.9 ms of the daemon's time a site); the daemon's memory with all hosts goes from 32 to 49 MiB.
+// The cache holds 32 MiB of pages: over 100,000 hosts, the objects (19 MiB) and the terms that the reads visit. A
+// site's 1,000 rows then cost no read of the file after the first turn, where 16 MiB made 430 of them (the least of ten
+// turns of 100 sites: 4.6 to 3.9 ms of the daemon's time a site). The daemon's memory with all hosts: 32 to 49 MiB.
 constexpr char kSettings[] = R"(
     PRAGMA main.journal_mode = WAL;
     PRAGMA main.synchronous = FULL;
