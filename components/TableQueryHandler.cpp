@@ -25,7 +25,10 @@ vxStatus CZelTableQueryHandler::runQuery(const CZelQueryRun& run, novix::CQueryR
                                       .condition = valueOf(run.variables, g_szQUERY_STRING),
                                       .fields = run.isShownOnly ? fieldsShown(*run.definition, *run.definition)
                                                                 : std::nullopt};
-    // An offset beside the limit that means "none" does not ask for post-processing.
-    return askDatabase(getTransaction(), {.selections = {selection}, .offset = offsetOf(*run.definition)}, result,
-                       failure);
+    // An offset beside the limit that means "none" does not ask for post-processing. Rows that are only shown are
+    // taken one at a time, each made into its object as it is taken.
+    return askDatabase(
+        getTransaction(),
+        {.selections = {selection}, .offset = offsetOf(*run.definition), .makesRowsWhenTaken = run.isShownOnly}, result,
+        failure);
 }

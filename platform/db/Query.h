@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "db/Object.h"
 
+#include <memory>
 #include <optional>
 
 namespace novix
@@ -65,6 +66,18 @@ struct CQuery
     /// The selections, which must all count or group alike, do so as one: there is one count, or one row for the groups
     /// of all selections that have the same values.
     bool merged = false;
+    /// The rows may be held as their stored bytes, each made into its object only as CQueryResult::GetNext hands it
+    /// out, where a damaged one then fails. For rows that are taken one at a time, and only shown.
+    bool makesRowsWhenTaken = false;
+};
+
+/// Makes the object of a row that a query result holds as its stored bytes.
+class CRowReader
+{
+public:
+    virtual ~CRowReader() = default;
+    /// Throws CNovixException for a damaged row.
+    virtual CObj Read(std::string_view name, std::string_view uid, std::string_view body) const = 0;
 };
 
 /// The rows of a query, read one after the other. It does not depend on the transaction that made it.
@@ -74,21 +87,55 @@ public:
     /// Which part of a union a row comes from, when that is known.
     using Selection = std::optional<size_t>;
 
-    void Add(CObj object, Selection selection = {}) { m_rows.emplace_back(std::move(object), selection); }
+    CQueryResult() = default;
+    /// The other is left empty.
+    CQueryResult(CQueryResult&& other) noexcept { *this = std::move(other); }
+    CQueryResult& operator=(CQueryResult&& other) noexcept;
+
+    void Add(CObj object, Selection selection = {})
+    {
+        m_rows.push_back({.object = std::move(object), .selection = selection});
+    }
+
+    /// Holds a row as its stored bytes, which `reader` makes into its object only once GetNext hands the row out: a
+    /// reader that takes the rows one at a time then never holds all of them as objects. The result keeps `reader`.
+    void AddStored(const std::shared_ptr<const CRowReader>& reader, std::string_view name, std::string_view uid,
+                   std::string_view body, Selection selection = {});
 
     bool IsDone() const { return m_next == m_rows.size(); }
 
-    /// Hands out the next row; there must be one.
-    Selection GetNext(CObj& object)
-    {
-        auto& [next, selection] = m_rows.at(m_next++);
-        object = std::move(next);
-        return selection;
-    }
+    /// Hands out the next row; there must be one. A row held as its bytes is made here, and a damaged one throws
+    /// CNovixException.
+    Selection GetNext(CObj& object);
+
+    /// Lets go of the rows that their maker marked hidden (INOVISharedObj::visibilityState); a row held as its bytes
+    /// is visible.
+    void RemoveHidden();
 
 private:
-    std::vector<std::pair<CObj, Selection>> m_rows;
+    struct Row
+    {
+        CObj object;
+        Selection selection;
+        /// The name, the UID and the body, one after the other, of a row held as its bytes; else null.
+        const char* bytes = nullptr;
+        std::uint32_t nameSize = 0;
+        std::uint32_t uidSize = 0;
+        std::uint32_t bodySize = 0;
+        std::uint32_t reader = 0;
+    };
+
+    /// Room for `size` bytes that lasts as long as the result, moved or not.
+    char* keep(size_t size);
+
+    std::vector<Row> m_rows;
     size_t m_next = 0;
+    /// A result has a reader for each selection at most.
+    std::vector<std::shared_ptr<const CRowReader>> m_readers;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    /// The bytes of the last block that hold rows, and its size.
+    size_t m_lastUsed = 0;
+    size_t m_lastSize = 0;
 };
 
 } // namespace novix

@@ -249,16 +249,9 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
 
 novix::CQueryResult CZelQueryManager::_filterHiddenObjects(novix::CQueryResult& a_oRows)
 {
-    novix::CQueryResult l_oVisible;
-    _withDatabaseErrors("CZelQueryManager::_filterHiddenObjects", [&] {
-        for (novix::CObj l_oRow; !a_oRows.IsDone();)
-        {
-            const auto l_uSelection = a_oRows.GetNext(l_oRow);
-            if (l_oRow.GetNoviObject().visibilityState() == INOVISharedObj::kVisible)
-                l_oVisible.Add(std::move(l_oRow), l_uSelection);
-        }
-    });
-    return l_oVisible;
+    // The rows that the database holds as their bytes stay so.
+    _withDatabaseErrors("CZelQueryManager::_filterHiddenObjects", [&] { a_oRows.RemoveHidden(); });
+    return std::move(a_oRows);
 }
 
 void CZelQueryManager::_extractVirtualObjects(novix::CQueryResult& a_oRows, const vxzel::CZelString& a_sClassName,

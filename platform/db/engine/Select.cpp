@@ -50,6 +50,31 @@ std::string numbered(const char* prefix, size_t number)
     return prefix + std::to_string(number);
 }
 
+/// Makes the objects of the rows of a selection that a result holds as their stored bytes. It holds the classes and
+/// the fields to decode, and nothing of the transaction: a row held so has no reference to filter.
+class LateRows final : public CRowReader
+{
+public:
+    LateRows(const COMISchemaClassMgr& classes, const std::optional<std::vector<std::string>>& fields)
+        : m_classes(classes), m_fields(fields.value_or(std::vector<std::string>())),
+          m_choice(fields ? std::optional<FieldChoice>(m_fields) : std::nullopt)
+    {}
+
+    CObj Read(std::string_view name, std::string_view uid, std::string_view body) const override
+    {
+        static const ReferenceFilter keepsAll;
+        CObj object = readBody(body, m_classes, keepsAll, m_choice ? &*m_choice : nullptr);
+        object.SetObjectUid(std::string(uid));
+        object.SetName(std::string(name));
+        return object;
+    }
+
+private:
+    COMISchemaClassMgr m_classes;
+    std::vector<std::string> m_fields;
+    std::optional<FieldChoice> m_choice;
+};
+
 /// One selection's share of the statement.
 class Branch
 {
@@ -116,6 +141,25 @@ public:
             writeRows(sql);
         else
             writeGroups(sql, merged);
+    }
+
+    /// Holds the rows that carry their bodies as those bytes, to be made into objects as they are taken, where the
+    /// query lets it and no draft lies over the saved rows, whose references would need filtering. Each row's object
+    /// then lives only while the reply takes it, in memory that the next one reuses: 10,000 rows of four fields over
+    /// 100,000 hosts take 4.6% fewer instructions (malloc's 26M to 10M) and 15 to 25% less of the daemon's time.
+    void makeRowsWhenTaken()
+    {
+        if (m_carriesBodies && isPlain() && !m_view.draft())
+            m_late = std::make_shared<const LateRows>(m_view.classes(), m_choice ? m_selection.fields : std::nullopt);
+    }
+
+    void add(const Fetched& row, const std::array<ReferenceFilter, 2>& filters, CQueryResult& result,
+             CQueryResult::Selection selection = {}) const
+    {
+        if (m_late)
+            result.AddStored(m_late, row.name, row.uid, row.body, selection);
+        else
+            result.Add(build(row, filters), selection);
     }
 
     CObj build(const Fetched& row, const std::array<ReferenceFilter, 2>& filters) const
@@ -282,6 +326,8 @@ private:
     /// Whether the source walks an index that has texts, which it may have shortened: those that begin alike are
     /// ordered by their values.
     bool m_walksTexts = false;
+    /// What makes the rows that the result holds as their bytes, if it does.
+    std::shared_ptr<const LateRows> m_late;
 };
 
 void writeOrder(Sql& sql, const CQuery& query, const std::vector<Branch>& branches)
@@ -363,7 +409,7 @@ void readInRuns(Statement& rows, const Branch& branch, const CQuery& query, std:
         std::ranges::sort_heap(run, goesBefore);
         for (const auto& row : run)
             if (placed++ >= query.offset)
-                result.Add(branch.build(row.fetched(), filters));
+                branch.add(row.fetched(), filters, result);
         run.clear();
     };
     while (placed < end && rows.step())
@@ -446,6 +492,8 @@ CQueryResult select(const View& view, const CQuery& query)
                               query.limit && query.offset <= *query.limit);
         if (query.merged && !branches.back().mergesWith(branches.front()))
             fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
+        if (query.makesRowsWhenTaken)
+            branches.back().makeRowsWhenTaken();
     }
     if (branches.empty())
         return {};
@@ -482,7 +530,7 @@ CQueryResult select(const View& view, const CQuery& query)
     for (auto rows = view.saved().connection().query(sql); rows.step();)
     {
         const size_t selection = rows.integer(kSelection);
-        result.Add(branches[selection].build(Fetched::of(rows), filters), selection);
+        branches[selection].add(Fetched::of(rows), filters, result, selection);
     }
     return result;
 }

@@ -201,12 +201,15 @@ TEST_F(Files, WithADamagedBodyFailAReadInPartThatStopsShortOfTheDamage)
 
     Client ann(*server, "ann");
     const std::vector<std::string> site{"site"};
-    EXPECT_EQ(failureOf([&] {
-                  auto rows = ann.transaction.Query({{{.table = "hosts", .fields = site}}});
-                  for (CObj row; !rows.IsDone();)
-                      rows.GetNext(row);
-              }),
-              NOVI_E_STORAGE);
+    for (const bool isLate : {false, true})
+        EXPECT_EQ(failureOf([&] {
+                      auto rows = ann.transaction.Query(
+                          {.selections = {{.table = "hosts", .fields = site}}, .makesRowsWhenTaken = isLate});
+                      for (CObj row; !rows.IsDone();)
+                          rows.GetNext(row);
+                  }),
+                  NOVI_E_STORAGE)
+            << isLate;
 }
 
 TEST_F(Files, ThatAreDamagedOrForeignAreRefusedAndLeftAlone)

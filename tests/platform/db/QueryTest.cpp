@@ -349,6 +349,47 @@ TEST_P(Queries, ReadTheFieldsAskedForAloneAndRefuseTheOthers)
     }
 }
 
+TEST_P(Queries, MakeTheRowsOfTheirMomentWhenTheyAreTaken)
+{
+    // Each row whole: its selection, name, UID, whether it is partial, and the fields it holds.
+    const auto described = [](CQueryResult result) {
+        Names rows;
+        for (CObj row; !result.IsDone();)
+        {
+            const auto selection = result.GetNext(row);
+            std::string text = std::to_string(selection.value_or(9)) + " " + row.GetName() + " " + row.GetObjectUid();
+            for (const char* field : {"site", "rank", "tags", "parent"})
+                if (!row.IsPartial() || field != "site"s)
+                    text += " " + row.GetField(field).ToString();
+            rows.push_back(text + (row.IsPartial() ? " partial" : ""));
+        }
+        return rows;
+    };
+    const std::vector<std::string> shown{"rank", "tags", "parent"};
+    const CQuery queries[] = {
+        {{{"hosts"}}},
+        {{{.table = "hosts", .condition = "site = 'north'", .fields = shown}}},
+        {{{.table = "hosts", .sortPaths = {"rank"}}, {.table = "groups", .sortPaths = {"name"}}},
+         {ESortDirection::Descending}},
+        {{{.table = "hosts", .sortPaths = {"site"}, .fields = shown}}, {ESortDirection::Descending}, 2, 1},
+    };
+    std::vector<Names> made;
+    std::vector<CQueryResult> late;
+    for (CQuery query : queries)
+    {
+        made.push_back(described(client.transaction.Query(query)));
+        query.makesRowsWhenTaken = true;
+        EXPECT_EQ(described(client.transaction.Query(query)), made.back());
+        late.push_back(client.transaction.Query(query));
+    }
+    // What a save changes after the query is not in the rows that it has found, however late they are taken.
+    client.put("host", "a", {{"site", "east"s}, {"rank", 11}});
+    client.remove("D");
+    client.save();
+    for (size_t i = 0; i < late.size(); ++i)
+        EXPECT_EQ(described(std::move(late[i])), made[i]) << i;
+}
+
 TEST_F(DatabaseTest, PagesInTheOrderOfAFieldSeeWhatEachSaveChangesInIt)
 {
     // Whether any saved host lacks the rank decides what a walk of its index reads; each save may change that.

@@ -120,7 +120,11 @@ protected:
             const Names all = namesOf(client.transaction.Query({{selection}, {direction}}));
             const auto limit = static_cast<std::uint32_t>(m_random() % 6 + 1);
             const auto offset = static_cast<std::uint32_t>(m_random() % 12);
-            const Names page = namesOf(client.transaction.Query({{selection}, {direction}, limit, offset}));
+            const Names page = namesOf(client.transaction.Query({.selections = {selection},
+                                                                 .directions = {direction},
+                                                                 .limit = limit,
+                                                                 .offset = offset,
+                                                                 .makesRowsWhenTaken = chance(50)}));
             const Names expected(all.begin() + std::min<size_t>(offset, all.size()),
                                  all.begin() + std::min<size_t>(offset + limit, all.size()));
             EXPECT_EQ(page, expected) << selection.sortPaths.front() << " " << tested << " " << limit << " " << offset;
