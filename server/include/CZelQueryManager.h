@@ -97,6 +97,20 @@ public:
     vxStatus initTablesNames(const IZelQueryDefinitionSP& a_spDefinition, CZelFailure& a_oFailure) override;
     vxzel::IZelObjectSP createZelObject(const vxzel::CZelString& a_sClassName) override;
 
+    /// Runs `a_fWork`. A database exception leaves as DatabaseError, and every failure is traced.
+    template <class Work>
+    static void withDatabaseErrors(const char* a_szName, Work&& a_fWork)
+    {
+        try
+        {
+            a_fWork();
+        }
+        catch (...)
+        {
+            _rethrowTraced(a_szName);
+        }
+    }
+
 private:
     using CInfos = std::vector<CZelVirtualObjectInfoSP>;
     using CVariables = std::vector<vxzel::tVariable>;
@@ -158,20 +172,6 @@ private:
                       CZelQueryOutcome& a_oOutcome);
     vxStatus _runPage(CZelQueryRequest& a_oRequest, const std::string& a_sDbName, std::uint32_t a_uIndex,
                       CZelPageOutcome& a_oOutcome, CZelFailure& a_oFailure);
-
-    /// Runs `a_fWork`. A database exception leaves as DatabaseError, and every failure is traced.
-    template <class Work>
-    static void _withDatabaseErrors(const char* a_szName, Work&& a_fWork)
-    {
-        try
-        {
-            a_fWork();
-        }
-        catch (...)
-        {
-            _rethrowTraced(a_szName);
-        }
-    }
 
     [[noreturn]] static void _rethrowTraced(const char* a_szName);
 

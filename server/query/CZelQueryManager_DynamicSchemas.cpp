@@ -76,7 +76,7 @@ void CZelQueryManager::extractDynamicSchemeBasedObject(const novix::CObj& a_oSou
                                                        vxzel::IZelObject& a_oObject, CZelVirtualObjectInfo& a_oInfo,
                                                        CZelObjectCache& a_oCache)
 {
-    _withDatabaseErrors(kExtractName, [&] {
+    withDatabaseErrors(kExtractName, [&] {
         CZelFieldAccumulator(m_spConfigManager, a_oCache)
             .extractFields(m_spTransactionManager->getTransaction()->getNovixTransaction(), a_oSource, a_vResultSet,
                            &a_oInfo, a_oObject);

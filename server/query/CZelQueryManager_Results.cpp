@@ -102,24 +102,25 @@ private:
 class CLiveRows final : public CZelRowForms
 {
 public:
-    using CRows = std::vector<std::pair<novix::CObj, novix::CQueryResult::Selection>>;
-
     /// With records, the information of each row is made as the row is, and kept there; else it is given, one for
-    /// each row.
+    /// each row. Rows that the database holds as their bytes are made into objects one at a time, as they are taken.
     CLiveRows(IZelQueryManager& a_oManager, vxzel::IZelClientSP a_spClient, vxzel::CZelString a_sClassName,
-              IZelQueryDefinitionSP a_spDefinition, vxzelserver::IZelTransactionSP a_spTransaction, CRows a_vRows,
-              std::vector<CZelVirtualObjectInfoSP> a_vInfos, CZelVirtualObjectInfoRecordsSP a_spRecords)
+              IZelQueryDefinitionSP a_spDefinition, vxzelserver::IZelTransactionSP a_spTransaction,
+              novix::CQueryResult a_oRows, std::vector<CZelVirtualObjectInfoSP> a_vInfos,
+              CZelVirtualObjectInfoRecordsSP a_spRecords)
         : m_oManager(a_oManager), m_spClient(std::move(a_spClient)), m_sClassName(std::move(a_sClassName)),
           m_spDefinition(std::move(a_spDefinition)), m_spTransaction(std::move(a_spTransaction)),
-          m_oResultSets(m_spDefinition, m_spTransaction->getNovixTransaction()), m_vRows(std::move(a_vRows)),
+          m_oResultSets(m_spDefinition, m_spTransaction->getNovixTransaction()), m_oRows(std::move(a_oRows)),
           m_vInfos(std::move(a_vInfos)), m_spRecords(std::move(a_spRecords))
     {}
 
-    bool isDone() const override { return m_uNext == m_vRows.size(); }
+    bool isDone() const override { return m_oRows.IsDone(); }
 
     vxzel::IZelObjectSP makeObject() override
     {
-        auto& [l_oRow, l_uOperand] = m_vRows[m_uNext];
+        novix::CObj l_oRow;
+        novix::CQueryResult::Selection l_uOperand;
+        CZelQueryManager::withDatabaseErrors("CLiveRows::makeObject", [&] { l_uOperand = m_oRows.GetNext(l_oRow); });
         const CZelVirtualObjectInfoSP l_spInfo =
             m_spRecords ? vxMake<CZelVirtualObjectInfo>(m_spTransaction->getDbName(), m_sClassName) : m_vInfos[m_uNext];
         vxzel::IZelObjectSP l_spObject = m_spClient->createBlankObject(m_sClassName);
@@ -127,7 +128,6 @@ public:
                                                    m_oCache);
         if (m_spRecords)
             m_spRecords->keep(*l_spInfo);
-        l_oRow.SetNull();
         ++m_uNext;
         return l_spObject;
     }
@@ -140,7 +140,7 @@ private:
     // Held until the last row is made: a live query's reply is not final, and leaves the transaction open.
     vxzelserver::IZelTransactionSP m_spTransaction;
     CRowResultSets m_oResultSets;
-    CRows m_vRows;
+    novix::CQueryResult m_oRows;
     size_t m_uNext = 0;
     std::vector<CZelVirtualObjectInfoSP> m_vInfos;
     CZelVirtualObjectInfoRecordsSP m_spRecords;
@@ -250,7 +250,7 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
 novix::CQueryResult CZelQueryManager::_filterHiddenObjects(novix::CQueryResult& a_oRows)
 {
     // The rows that the database holds as their bytes stay so.
-    _withDatabaseErrors("CZelQueryManager::_filterHiddenObjects", [&] { a_oRows.RemoveHidden(); });
+    withDatabaseErrors("CZelQueryManager::_filterHiddenObjects", [&] { a_oRows.RemoveHidden(); });
     return std::move(a_oRows);
 }
 
@@ -285,7 +285,7 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
                                                          vxzel::CZelVectObjectContainer& a_oContainer, CInfos* a_pInfos,
                                                          CZelVirtualObjectInfoRecordsSP* a_pRecords)
 {
-    _withDatabaseErrors("CZelQueryManager::_extractResultSetFromNovixObjects", [&] {
+    withDatabaseErrors("CZelQueryManager::_extractResultSetFromNovixObjects", [&] {
         const vxzel::CZelString l_sClassName = buildSchema(a_spDefinition->getResultSet());
         a_oContainer.setObjectType(l_sClassName);
         if (a_oRows.IsDone())
@@ -321,31 +321,28 @@ void CZelQueryManager::_extractResultSetFromNovixObjects(novix::CQueryResult& a_
             return;
         }
 
-        std::vector<std::pair<novix::CObj, novix::CQueryResult::Selection>> l_vRows;
-        for (novix::CObj l_oRow; !a_oRows.IsDone();)
-        {
-            const auto l_uOperand = a_oRows.GetNext(l_oRow);
-            l_vRows.emplace_back(std::move(l_oRow), l_uOperand);
-        }
-        a_oRows = {};
         if (a_pRecords)
         {
             *a_pRecords = vxMake<CZelVirtualObjectInfoRecords>();
             a_oContainer.takeRowsAsWritten(std::make_unique<CLiveRows>(*this, m_spZelClient, l_sClassName,
                                                                        a_spDefinition, l_spTransaction,
-                                                                       std::move(l_vRows), CInfos(), *a_pRecords));
+                                                                       std::move(a_oRows), CInfos(), *a_pRecords));
             return;
         }
         // A page, or rows that are read and not only sent: the information on them outlives the reply. Made before
         // the reply's objects, it stands apart from them, and leaves their pages whole to go back once they have gone.
         const size_t l_uFirstInfo = a_pInfos->size();
-        for (const auto& l_oRow : l_vRows)
+        novix::CQueryResult l_oMade;
+        for (novix::CObj l_oRow; !a_oRows.IsDone();)
         {
+            const auto l_uOperand = a_oRows.GetNext(l_oRow);
             const auto& l_spInfo =
                 a_pInfos->emplace_back(vxMake<CZelVirtualObjectInfo>(l_spTransaction->getDbName(), l_sClassName));
-            l_spInfo->setMainUid(l_oRow.first.GetObjectUid());
+            l_spInfo->setMainUid(l_oRow.GetObjectUid());
+            l_oMade.Add(std::move(l_oRow), l_uOperand);
         }
-        CLiveRows l_oRows(*this, m_spZelClient, l_sClassName, a_spDefinition, l_spTransaction, std::move(l_vRows),
+        a_oRows = {};
+        CLiveRows l_oRows(*this, m_spZelClient, l_sClassName, a_spDefinition, l_spTransaction, std::move(l_oMade),
                           CInfos(a_pInfos->begin() + l_uFirstInfo, a_pInfos->end()), nullptr);
         while (!l_oRows.isDone())
             a_oContainer.addObject(l_oRows.makeObject());
