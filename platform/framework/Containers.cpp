@@ -86,13 +86,6 @@ void CZelVectObjectContainer::insertObjectAt(IZelObjectSP object, std::uint32_t 
         insertAt(m_objects, std::move(object), position);
 }
 
-void CZelVectObjectContainer::addForm(CkrsetSP form)
-{
-    if (!m_keepsFormsOnly)
-        throw CZelException(EZelExceptionCode::IllegalState, "A container of objects takes no form");
-    m_forms.push_back(std::move(form));
-}
-
 IZelObjectSP CZelVectObjectContainer::insertObjectAt(std::uint32_t position)
 {
     if (m_keepsFormsOnly)

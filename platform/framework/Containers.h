@@ -30,8 +30,6 @@ public:
     void clear();
 
     void addObject(IZelObjectSP object) { insertObjectAt(std::move(object), AT_END_POS); }
-    /// Adds the form of an object of the container's type. Throws IllegalState unless the container keeps forms only.
-    void addForm(CkrsetSP form);
     void insertObjectAt(IZelObjectSP object, std::uint32_t position);
     /// Inserts a blank object of the container's type and answers it. Throws IllegalState once the container keeps
     /// forms only, since the object would be filled after its form was made.

@@ -207,6 +207,40 @@ TEST_F(Queries, ThatNobodyWatchesGiveTheRowsAndFailuresOfThoseThatAreWatched)
     }
 }
 
+TEST_F(Queries, ThatNobodyWatchesFailWholeWhicheverBatchOfTheReplyHoldsTheRowThatFails)
+{
+    // Their replies are written a few hundred rows at a time.
+    constexpr int kHosts = 600;
+    std::vector<Json> hosts;
+    for (int host = 0; host < kHosts; ++host)
+        hosts.push_back(Json::object({{"@class", "host"},
+                                      {"@uid", vxCreateUid()},
+                                      {"name", "row" + std::to_string(1000 + host).substr(1)},
+                                      {"site", "rows"},
+                                      {"comments", std::to_string(host)}}));
+    client->must("update_objects", Client::updateBody(hosts));
+    client->save();
+
+    const Json query = textQuery("SELECT name, comments:int FROM hosts WHERE site = 'rows' ORDER BY name");
+    const Json failure = Json::parse(R"({"result_code":"9",
+        "err_string":"The field 'comments' takes a signed 32-bit number, not 'x'"})");
+    for (const int row : {0, 3, kHosts / 2, kHosts - 1})
+    {
+        client->update(hosts[row].with("comments", "x"));
+        client->save();
+        const Reply sent = client->call("query", query);
+        EXPECT_FALSE(sent.ok()) << row;
+        EXPECT_TRUE(sent.isFinal()) << row;
+        EXPECT_EQ(sent.body(), failure) << row;
+        EXPECT_EQ(sent.line["status"], client->call("query", query.with("live_query", 1)).line["status"]) << row;
+
+        // Nothing of the rows written before the failure is left on the connection.
+        client->update(hosts[row]);
+        client->save();
+        EXPECT_EQ(objects(query).size(), size_t{kHosts}) << row;
+    }
+}
+
 TEST_F(Queries, ThatAreLiveReadAPatternAsTheirRunDid)
 {
     const Reply literal =
