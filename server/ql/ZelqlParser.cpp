@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace std::string_view_literals;
+
 bool parseZelqlQuery(std::string_view a_sQuery, const vxzelserver::IZelQueryDefinitionFactory& a_oFactory,
                      IZelQueryDefinitionSP& a_spDefinition, std::string& a_sError)
 {
@@ -30,6 +32,14 @@ bool parseResultSetExpression(std::string_view a_sExpression, std::vector<CZelRe
 
 bool preprocessMacros(std::string_view a_sText, std::string& a_sProcessed, std::string& a_sError)
 {
+    // Without these marks a text is plain text to the preprocessor, which gives it back as it is. Most texts have none,
+    // and their run took 11,000 of the 397,000 instructions of `address IN` a list of 10. Each mark is looked for on
+    // its own, since that is a memchr, where looking for any of them loops over the marks at each character.
+    if (std::ranges::none_of("#[];"sv, [&](char a_cMark) { return a_sText.find(a_cMark) != std::string_view::npos; }))
+    {
+        a_sProcessed = a_sText;
+        return true;
+    }
     CZelqlMacroParse l_oParse(a_sText);
     l_oParse.run();
     if (!l_oParse.succeeded(a_sError))

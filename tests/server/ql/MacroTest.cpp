@@ -11,6 +11,8 @@ TEST(Macros, KeepAFragmentWhenOneOfItsFeaturesIsEnabled)
     vxzelutils::CFeaturesCache::instance().addFeature("on");
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
+        {"SELECT a FROM t WHERE b IN ('x', 'y\0z') AND c = 'it''s"s,
+         "SELECT a FROM t WHERE b IN ('x', 'y\0z') AND c = 'it''s"s},
         {"a (b|c)\r\n'x;\0y;"s, "a (b|c)\r\n'x\0y"s},
         {"name = '#[x];'", "name = '#[x];'"},
         {"SELECT a #(on)[, b] FROM t", "SELECT a , b FROM t"},
