@@ -98,6 +98,8 @@ private:
     bool m_isRun = false;
     /// Set when they come down to one run of names.
     std::optional<Span> m_nameSpan;
+    /// Set when they come down to some names or UIDs, which their index finds.
+    std::optional<Path::Column> m_keyedColumn;
     /// The comparisons that the lookup alone settles.
     std::vector<const Comparison*> m_settled;
     bool m_readsObjects;
