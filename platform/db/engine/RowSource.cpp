@@ -31,6 +31,16 @@ size_t countValues(const Lookups& lookups)
     return count;
 }
 
+/// Writes the test of the column before it against the keys: one or more, each a parameter.
+void writeKeys(Sql& sql, const std::vector<Key>& keys)
+{
+    const char* parameter = keys.size() == 1 ? " = ?" : " IN (?";
+    for (const auto& key : keys)
+        sql.add(std::exchange(parameter, ", ?"), key);
+    if (keys.size() > 1)
+        sql.add(")");
+}
+
 } // namespace
 
 RowSource::RowSource(const View& view, const CSelection& selection, bool readsObjects,
@@ -60,6 +70,13 @@ RowSource::RowSource(const View& view, std::string_view table, Filter filter, bo
         // So do the rows of one span that the index settles, whose bounds are then checked on no body: `rank > 100 AND
         // rank < 111` over 100,000 hosts takes 18% fewer of the engine's instructions.
         m_isRun |= lookup.field && lookup.keys.empty() && lookup.spans.size() == 1 && !lookup.settled.empty();
+        // The keys of a run are read as rows of their own, each once.
+        if (m_isRun && lookup.keys.size() > 1)
+        {
+            auto& keys = m_lookups->front().keys;
+            std::ranges::sort(keys);
+            keys.erase(std::ranges::unique(keys).begin(), keys.end());
+        }
         const auto column = lookup.comparison->path.column();
         if (column == Path::Column::Name && lookup.keys.empty() && lookup.spans.size() == 1)
             m_nameSpan = lookup.spans.front();
@@ -108,7 +125,18 @@ std::vector<RowSource::Part> RowSource::partsOf(const Layer& layer) const
 
 void RowSource::write(Sql& sql, const Layer& layer, Part part) const
 {
-    sql.add(" FROM ").add(layer.schema());
+    sql.add(" FROM ");
+    // SQLite would gather the keys of `t.value IN (...)` into a temporary table for each run; read as the rows of a
+    // VALUES clause they cost nothing of that: `address IN` a list of 10 takes 351,000 instructions, not 385,000.
+    const bool readsKeys = part == Part::All && m_isRun && m_lookups->front().keys.size() > 1;
+    if (readsKeys)
+    {
+        const char* row = "(VALUES (?)";
+        for (const auto& key : m_lookups->front().keys)
+            sql.add(std::exchange(row, ", (?)"), key);
+        sql.add(") wanted CROSS JOIN ");
+    }
+    sql.add(layer.schema());
     if (part == Part::Valued)
     {
         sql.add(".terms t");
@@ -135,21 +163,17 @@ void RowSource::write(Sql& sql, const Layer& layer, Part part) const
             sql.add(span.includesLow ? " >= ?" : " > ?", span.low);
             sql.add(span.includesHigh ? " AND t.value <= ?" : " AND t.value < ?", span.high);
         }
-        const char* parameter = run.keys.size() == 1 ? " = ?" : " IN (?";
-        for (const auto& key : run.keys)
-            sql.add(std::exchange(parameter, ", ?"), key);
-        if (run.keys.size() > 1)
-            sql.add(")");
+        if (readsKeys)
+            sql.add(" = wanted.column1");
+        else
+            writeKeys(sql, run.keys);
     }
     else if (m_keyedColumn)
     {
         const bool isName = m_keyedColumn == Path::Column::Name;
         sql.add(isName ? ".objects o INDEXED BY objects_by_name" : ".objects o INDEXED BY objects_by_uid");
         sql.add(" WHERE o.owner = ? AND o.tbl = ? AND o.", layer.owner(), m_table).add(isName ? "name" : "uid");
-        const char* parameter = " IN (?";
-        for (const auto& key : m_lookups->front().keys)
-            sql.add(std::exchange(parameter, ", ?"), key);
-        sql.add(")");
+        writeKeys(sql, m_lookups->front().keys);
     }
     else
     {
@@ -188,10 +212,7 @@ void RowSource::writeLookup(Sql& sql, const Layer& layer, const Lookup& lookup) 
     if (!lookup.keys.empty())
     {
         writeColumnOf(sql, layer, lookup);
-        const char* parameter = " IN (?";
-        for (const auto& key : lookup.keys)
-            sql.add(std::exchange(parameter, ", ?"), key);
-        sql.add(")");
+        writeKeys(sql, lookup.keys);
     }
     const char* separator = lookup.keys.empty() ? "" : " UNION ALL ";
     for (const auto& span : lookup.spans)

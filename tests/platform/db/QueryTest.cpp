@@ -118,6 +118,8 @@ TEST_P(Queries, SelectTheSameRowsInBothForms)
         {"site > 'north'", "b"},
         {"name < 'a'", "D"},
         {"name IN {'c','a','gone'}", "ac"},
+        {"name IN {'c','a','c'}", "ac"},
+        {"site IN {'north','gone','north'}", "ac"},
         {"Uid = '" + uidOf("b") + "'", "b"},
         {"uid = '" + uidOf("b") + "'", "b"},
         {"Uid = '" + uidOf("g") + "'", ""},
