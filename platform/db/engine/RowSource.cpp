@@ -75,7 +75,7 @@ RowSource::RowSource(const View& view, std::string_view table, Filter filter, bo
         {
             auto& keys = m_lookups->front().keys;
             std::ranges::sort(keys);
-            keys.erase(std::ranges::unique(keys).begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         }
         const auto column = lookup.comparison->path.column();
         if (column == Path::Column::Name && lookup.keys.empty() && lookup.spans.size() == 1)
