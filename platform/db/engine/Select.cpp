@@ -150,7 +150,7 @@ public:
     void makeRowsWhenTaken()
     {
         if (m_carriesBodies && isPlain() && !m_view.draft())
-            m_late = std::make_shared<const LateRows>(m_view.classes(), m_choice ? m_selection.fields : std::nullopt);
+            m_late = std::make_shared<const LateRows>(m_view.classes(), m_selection.fields);
     }
 
     void add(const Fetched& row, const std::array<ReferenceFilter, 2>& filters, CQueryResult& result,
