@@ -284,9 +284,8 @@ void CZelQueryManager::_handleNovixCodeHandlerResult(const IZelQueryDefinitionSP
                                                      CZelQueryOutcome& a_oOutcome)
 {
     ZEL_TRACE_SCOPE("CZelQueryManager::_handleNovixCodeHandlerResult");
+    // The rows move, and leave `a_oRows` empty.
     novix::CQueryResult l_oVisible = _filterHiddenObjects(a_oRows);
-    // Its rows have moved, and the room of their list serves the rows' forms.
-    a_oRows = {};
     vxzel::CZelVectObjectContainer& l_oContainer = *a_oOutcome.container;
     const vxzel::CZelString& l_sClassName = a_spDefinition->getVirtualObjectClassName();
 

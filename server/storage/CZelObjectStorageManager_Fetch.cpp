@@ -198,20 +198,20 @@ void CZelObjectStorageManager::getObjContainerByUids(novix::CQueryResult& a_oRow
             l_spHandler, std::move(a_oRows), CZelVirtualObjectInfo(l_sDbName, a_sClassName), *a_pRecords));
         return;
     }
-    novix::CQueryResult l_oRows;
-    for (novix::CObj l_oRow; !a_oRows.IsDone(); l_oRows.Add(std::move(l_oRow)))
+    novix::CQueryResult l_oMade;
+    for (novix::CObj l_oRow; !a_oRows.IsDone(); l_oMade.Add(std::move(l_oRow)))
     {
         a_oRows.GetNext(l_oRow);
         l_vInfos.push_back(vxMake<CZelVirtualObjectInfo>(l_sDbName, a_sClassName));
         l_vInfos.back()->setMainUid(l_oRow.GetObjectUid());
     }
-    auto l_upRows = std::make_unique<CStoredRows>(l_spHandler, std::move(l_oRows), l_vInfos);
+    CStoredRows l_oRows(l_spHandler, std::move(l_oMade), l_vInfos);
 
     CZelFailure l_oFailure;
     const auto l_fAppendRow = [&](size_t a_uRow) {
         const CZelVirtualObjectInfoSP& l_spInfo = l_vInfos[a_uRow];
         vxzel::IZelObjectSP l_spObject;
-        VX_RETURN_IF_FAILED(l_upRows->makeNext(l_spObject, l_oFailure));
+        VX_RETURN_IF_FAILED(l_oRows.makeNext(l_spObject, l_oFailure));
         if (a_bLock)
         {
             ZEL_TRACE(3, "%s --> Locking object", kGetContainer);
