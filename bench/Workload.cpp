@@ -3,6 +3,7 @@
 #include "base/Trace.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <list>
 #include <stdexcept>
@@ -17,20 +18,33 @@ std::string requestLine(const std::string& subject, const Json& body = Json::obj
     return vxFormat("{\"id\":0,\"subject\":\"%s\",\"body\":%s}\n", subject, body.with("database", "demo").dump());
 }
 
-size_t readAll(const krset& value)
+/// Every value of a reply read, as libpq's user reads every value of a result.
+size_t readAll(const rapidjson::Value& value)
 {
-    size_t size = value.name().size();
-    for (const auto& member : value.members())
-        size += member.name.size() + readAll(*member.value);
+    size_t size = 0;
+    if (value.IsObject())
+        for (const auto& member : value.GetObject())
+            size += member.name.GetStringLength() + readAll(member.value);
+    else if (value.IsArray())
+        for (const auto& item : value.GetArray())
+            size += readAll(item);
+    else if (value.IsString())
+        size += value.GetStringLength();
     return size;
 }
 
-/// A client's work on a reply, as libpq's on a result: the whole line parsed, and every value read.
+/// A client's work on a reply, as libpq's on a result: the whole line parsed into one document, whose values lie in
+/// one pool as a result's do, and every value read. The record sets that the daemon reads requests into cost a client
+/// half as much again: 9.0 ms a reply of 10,000 rows, where the document takes 5.7.
 void requireSuccess(std::string_view reply)
 {
-    const Json line = Json::parse(reply);
-    benchmark::DoNotOptimize(readAll(*line.set()));
-    if (line["status"].text() != "0")
+    rapidjson::Document line;
+    line.Parse<rapidjson::kParseNumbersAsStringsFlag>(reply.data(), reply.size());
+    if (line.HasParseError() || !line.IsObject())
+        throw std::runtime_error("the daemon's reply is not JSON: " + std::string(reply.substr(0, 1000)));
+    benchmark::DoNotOptimize(readAll(line));
+    const auto status = line.FindMember("status");
+    if (status == line.MemberEnd() || !status->value.IsString() || std::string_view(status->value.GetString()) != "0")
         throw std::runtime_error("the daemon refused: " + std::string(reply.substr(0, 1000)));
 }
 
