@@ -55,6 +55,17 @@ void CQueryResult::AddStored(const std::shared_ptr<const CRowReader>& reader, st
     m_rows.push_back(std::move(row));
 }
 
+void CQueryResult::Reorder(std::span<const size_t> order)
+{
+    if (m_next != 0 || order.size() != m_rows.size())
+        throw CNovixException(NOVI_E_INVALID, "Only every row of a result that none was taken of can be reordered");
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    for (const size_t place : order)
+        rows.push_back(std::move(m_rows.at(place)));
+    m_rows = std::move(rows);
+}
+
 auto CQueryResult::GetNext(CObj& object) -> Selection
 {
     Row& row = m_rows.at(m_next++);

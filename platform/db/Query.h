@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace novix
 {
@@ -101,6 +102,10 @@ public:
     /// reader that takes the rows one at a time then never holds all of them as objects. The result keeps `reader`.
     void AddStored(const std::shared_ptr<const CRowReader>& reader, std::string_view name, std::string_view uid,
                    std::string_view body, Selection selection = {});
+
+    /// Puts the rows in the order of `order`, which names each of them once by its place among them. No row may have
+    /// been taken yet.
+    void Reorder(std::span<const size_t> order);
 
     bool IsDone() const { return m_next == m_rows.size(); }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <span>
 #include <tuple>
 
@@ -113,6 +114,8 @@ public:
     bool isCount() const { return m_selection.counted && (m_groups.empty() || m_selection.countsGroups); }
     bool isPlain() const { return !m_selection.counted && m_groups.empty(); }
     bool isSortedByName() const { return !m_keys.empty() && isName(m_keys.front()); }
+    /// Whether the statement gives the rows in name order as it reads them: one layer's index does.
+    bool readsInNameOrder() const { return m_source.givesNameOrder() && !m_view.draft(); }
 
     /// Whether the rows that the walk gives with one value come in another order than the query's, which the caller
     /// then puts them in: the index has them in name order in its own direction, and a text that it shortened stands
@@ -447,6 +450,31 @@ void readInRuns(Statement& rows, const Branch& branch, const CQuery& query, std:
         placeRun();
 }
 
+/// Reads the rows of one branch in the order that the statement gives, and puts them in the order of their names and
+/// ids.
+void readInNameOrder(Statement& rows, const Branch& branch, const std::array<ReferenceFilter, 2>& filters,
+                     CQueryResult& result)
+{
+    struct Place
+    {
+        std::string name;
+        Id id;
+    };
+    std::vector<Place> places;
+    while (rows.step())
+    {
+        const Fetched row = Fetched::of(rows);
+        places.push_back({std::string(row.name), row.id});
+        branch.add(row, filters, result, rows.integer(kSelection));
+    }
+    std::vector<size_t> order(places.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::ranges::sort(order, [&](size_t left, size_t right) {
+        return std::tie(places[left].name, places[left].id) < std::tie(places[right].name, places[right].id);
+    });
+    result.Reorder(order);
+}
+
 /// Finds and tests the row in one statement, which reads only a row of the table. The object must not be drafted.
 bool compliesWhenSaved(const View& view, std::string_view uid, std::string_view condition, EConditionForm form,
                        std::string_view table)
@@ -519,14 +547,26 @@ CQueryResult select(const View& view, const CQuery& query)
         return result;
     }
 
+    // The rows of a whole read of one selection that the statement does not give in name order are put in that order
+    // here, by their names and ids alone: SQLite would copy each, body and all, into a table of its own and out again.
+    // `rank > 100 AND rank < 111` over 100,000 hosts takes 1.48M instructions, not 1.67M, and `address IN` a list of 10
+    // 278,000, not 296,000.
+    const bool sortsHere =
+        branches.size() == 1 && isWhole && query.directions.empty() && first.isPlain() && !first.readsInNameOrder();
     // A count is one row, which SQLite would still sort in a table of its own.
-    if (!first.isCount() || (!query.merged && branches.size() > 1))
+    if (!sortsHere && (!first.isCount() || (!query.merged && branches.size() > 1)))
         writeOrder(sql, query, branches);
     // With a LIMIT, SQLite sorts into a B-tree that it can keep to the page, and without one in memory, which spares
     // each row of `rank > 100 AND rank < 111` over 100,000 hosts 2.9k instructions: 22% fewer for the query.
     if (!isWhole)
         sql.add(" LIMIT ? OFFSET ?", query.limit ? std::int64_t{*query.limit} : -1, std::int64_t{query.offset});
 
+    if (sortsHere)
+    {
+        auto rows = view.saved().connection().query(sql);
+        readInNameOrder(rows, first, filters, result);
+        return result;
+    }
     for (auto rows = view.saved().connection().query(sql); rows.step();)
     {
         const size_t selection = rows.integer(kSelection);
