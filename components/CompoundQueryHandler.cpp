@@ -78,9 +78,15 @@ vxStatus CZelCompoundQueryHandler::runQuery(const CZelQueryRun& run, novix::CQue
         if (select->isTableQuery())
             CZelQueryManager::embedInputVariables(*select, run.variables, postProcessing);
 
-    const novix::CQuery query = toDatabaseQuery(*run.definition, selects, run.isShownOnly);
+    novix::CQuery query = toDatabaseQuery(*run.definition, selects, run.isShownOnly);
     if (std::ranges::all_of(selects, [](const auto& select) { return select->isTableQuery(); }))
+    {
+        // Rows that are only shown are taken one at a time, each made into its object as it is taken, in memory that
+        // the next one reuses: over 100,000 hosts, `name LIKE 'host1%'` (11,111 rows) takes 2.5% fewer instructions
+        // and ORDER BY address DESC LIMIT 20 0.9% fewer.
+        query.makesRowsWhenTaken = run.isShownOnly;
         VX_RETURN_IF_FAILED(askDatabase(getTransaction(), query, result, failure));
+    }
     else
         VX_RETURN_IF_FAILED(runInMemory(run, selects, query, result, failure));
     nameCountOfGroups(query, result);
