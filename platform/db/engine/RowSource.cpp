@@ -44,18 +44,45 @@ void writeKeys(Sql& sql, const std::vector<Key>& keys)
 } // namespace
 
 RowSource::RowSource(const View& view, const CSelection& selection, bool readsObjects,
-                     std::optional<std::int64_t> pageEnd)
+                     std::optional<std::int64_t> pageEnd, bool checksWidthLate)
     : RowSource(view, selection.table, Filter::compile(view, selection.table, selection.condition, selection.form),
-                readsObjects, pageEnd)
+                readsObjects, pageEnd, checksWidthLate)
 {}
 
 RowSource::RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects,
-                     std::optional<std::int64_t> pageEnd)
+                     std::optional<std::int64_t> pageEnd, bool checksWidthLate)
     : m_view(view), m_table(tableKey(table)), m_filter(std::move(filter)), m_lookups(lookupsFor(m_filter)),
       m_readsObjects(readsObjects), m_pageEnd(pageEnd)
 {
+    // A caller that reads every row as it comes has read most runs whole before it would check their width, and checks
+    // only those that are longer: `rank > 100 AND rank < 111` over 100,000 hosts takes 1.43M instructions, not 1.48M,
+    // and one that holds half of them 0.7% more.
+    m_checksWidthLate =
+        checksWidthLate && m_lookups && !isWholeNameSpan(*m_lookups) && !m_pageEnd && isOneSavedSpan(*m_lookups);
     if (m_lookups && !isNarrow(*m_lookups))
         m_lookups.reset();
+    chooseWay();
+}
+
+bool RowSource::dropsWideRun()
+{
+    if (!std::exchange(m_checksWidthLate, false))
+        return false;
+    const Lookup& run = m_lookups->front();
+    if (!reaches(run, run.spans.front(), m_view.saved(), widthLimit()))
+        return false;
+    m_lookups.reset();
+    m_singleTerm.reset();
+    m_isRun = false;
+    m_nameSpan.reset();
+    m_keyedColumn.reset();
+    m_settled.clear();
+    chooseWay();
+    return true;
+}
+
+void RowSource::chooseWay()
+{
     if (m_lookups && m_lookups->size() == 1)
     {
         const Lookup& lookup = m_lookups->front();
@@ -409,24 +436,43 @@ bool RowSource::isNarrow(const Lookups& lookups) const
         return true;
     // A whole run of names is read in name order, as the whole table would be, and so never costs more: not counting
     // the 11,111 of 100,000 hosts that `name LIKE 'host1%'` reads spares it a tenth of the engine's instructions.
-    const Lookup& first = lookups.front();
-    if (!m_pageEnd && lookups.size() == 1 && first.comparison->path.column() == Path::Column::Name &&
-        first.keys.empty() && first.spans.size() == 1)
+    if (isWholeNameSpan(lookups))
         return true;
     // A run may hold most of the table, which costs less to read in name order, and that stops at the end of a page.
+    const std::int64_t limit = widthLimit();
+    // One span of the saved rows alone is narrow when it has no row at the limit, which the index finds in less than
+    // half the steps of counting those before it: 4% fewer instructions for `rank > 100 AND rank < 111`.
+    if (isOneSavedSpan(lookups))
+        return m_checksWidthLate || !reaches(lookups.front(), lookups.front().spans.front(), m_view.saved(), limit);
+    return countRows(lookups, limit) < limit;
+}
+
+bool RowSource::isWholeNameSpan(const Lookups& lookups) const
+{
+    return !m_pageEnd && isOneSpan(lookups) && lookups.front().comparison->path.column() == Path::Column::Name;
+}
+
+std::int64_t RowSource::widthLimit() const
+{
     const std::int64_t objects =
         m_view.saved().counted(m_table) + (m_view.draft() ? std::ssize(m_view.draft()->ids()) : 0);
-    std::int64_t limit = std::max<std::int64_t>(objects / kWideRun, 1);
+    const std::int64_t limit = std::max<std::int64_t>(objects / kWideRun, 1);
     // Reading in order finds a page's rows among about pageEnd * objects / run of them, so a run that holds more than
     // the square root of pageEnd * objects costs more than that reading: over 100,000 hosts, rank > 0 with LIMIT 20
     // takes 0.4 ms rather than the 5 ms of counting a quarter of them.
     if (m_pageEnd)
-        limit = std::min(limit, std::max<std::int64_t>(std::sqrt(*m_pageEnd * static_cast<double>(objects)), 16));
-    // One span of the saved rows alone is narrow when it has no row at the limit, which the index finds in less than
-    // half the steps of counting those before it: 4% fewer instructions for `rank > 100 AND rank < 111`.
-    if (lookups.size() == 1 && first.keys.empty() && first.spans.size() == 1 && !m_view.draft())
-        return !reaches(first, first.spans.front(), m_view.saved(), limit);
-    return countRows(lookups, limit) < limit;
+        return std::min(limit, std::max<std::int64_t>(std::sqrt(*m_pageEnd * static_cast<double>(objects)), 16));
+    return limit;
+}
+
+bool RowSource::isOneSavedSpan(const Lookups& lookups) const
+{
+    return isOneSpan(lookups) && !m_view.draft();
+}
+
+bool RowSource::isOneSpan(const Lookups& lookups)
+{
+    return lookups.size() == 1 && lookups.front().keys.empty() && lookups.front().spans.size() == 1;
 }
 
 RowSource::Lookups RowSource::narrowest(std::vector<Lookups> candidates) const

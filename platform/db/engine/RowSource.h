@@ -11,11 +11,21 @@ class RowSource
 {
 public:
     /// `readsObjects` says whether the caller's columns will use the row `o`. `pageEnd` is where the page ends of a
-    /// query that reads only its first rows, in an order that reading the table or a walk gives.
+    /// query that reads only its first rows, in an order that reading the table or a walk gives. `checksWidthLate`
+    /// says that the caller reads every row as the statement gives it, and asks dropsWideRun() once it has read
+    /// kRowsBeforeWidthCheck of them.
     RowSource(const View& view, const CSelection& selection, bool readsObjects,
-              std::optional<std::int64_t> pageEnd = {});
+              std::optional<std::int64_t> pageEnd = {}, bool checksWidthLate = false);
     RowSource(const View& view, std::string_view table, Filter filter, bool readsObjects,
-              std::optional<std::int64_t> pageEnd = {});
+              std::optional<std::int64_t> pageEnd = {}, bool checksWidthLate = false);
+
+    /// How many rows of a run a caller that checks its width late reads before it asks dropsWideRun().
+    static constexpr std::int64_t kRowsBeforeWidthCheck = 1000;
+
+    /// Where the rows are one run of the saved index whose width is not known yet: checks it, and when the run holds
+    /// too many rows, reads the whole table in its place. Answers whether it does, in which case the statement must be
+    /// written anew.
+    bool dropsWideRun();
 
     /// Whether walk() could walk the key's index.
     static bool canWalk(const Path& key);
@@ -69,6 +79,8 @@ private:
     /// Every row that is wanted has what one of them looks up.
     using Lookups = std::vector<Lookup>;
 
+    /// Derives the way to read the lookups from them.
+    void chooseWay();
     std::optional<Lookups> lookupsFor(const Filter& filter) const;
     std::optional<Lookup> lookupFor(const Comparison& comparison) const;
     std::optional<Lookups> rangeOf(const std::vector<Filter>& conjunction) const;
@@ -78,6 +90,13 @@ private:
     /// unless the index alone tells which those are.
     std::optional<std::vector<Key>> targetsOf(const Comparison& comparison, bool& settles) const;
     bool isNarrow(const Lookups& lookups) const;
+    /// How many rows a run of the lookups may have and still be narrow.
+    std::int64_t widthLimit() const;
+    /// Whether the lookups are one span of names, which a query that is not a page reads in name order.
+    bool isWholeNameSpan(const Lookups& lookups) const;
+    /// Whether the lookups are one span of the saved rows alone, over which no draft lies.
+    bool isOneSavedSpan(const Lookups& lookups) const;
+    static bool isOneSpan(const Lookups& lookups);
     Lookups narrowest(std::vector<Lookups> candidates) const;
     std::int64_t countRows(const Lookups& lookups, std::int64_t limit) const;
     std::int64_t countInSpan(const Lookup& lookup, const Span& span, const Layer& layer, std::int64_t limit) const;
@@ -106,6 +125,8 @@ private:
     /// The key of the walk.
     const Path* m_walk = nullptr;
     std::optional<std::int64_t> m_pageEnd;
+    /// Set while the lookups are one span of the saved rows whose width is not checked yet.
+    bool m_checksWidthLate = false;
 };
 
 } // namespace novix::engine

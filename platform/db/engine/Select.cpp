@@ -81,13 +81,14 @@ class Branch
 {
 public:
     /// `pageEnd` is where the page ends when the query reads only the first rows in the order of this branch alone,
-    /// and `skipsFew` says whether that page skips no more rows than it takes.
+    /// and `skipsFew` says whether that page skips no more rows than it takes. `readsAll` says that the caller reads
+    /// every row of this branch alone as the statement gives it (RowSource's `checksWidthLate`).
     Branch(const View& view, const CSelection& selection, size_t number, bool carriesBodies,
-           std::optional<std::int64_t> pageEnd, bool skipsFew)
+           std::optional<std::int64_t> pageEnd, bool skipsFew, bool readsAll)
         : m_view(view), m_selection(selection), m_number(number), m_groups(pathsOf(selection.groupPaths, false)),
           m_keys(pathsOf(selection.sortPaths, selection.counted)), m_carriesBodies(carriesBodies && !isCount()),
           m_choice(isPlain() && selection.fields ? std::optional<FieldChoice>(*selection.fields) : std::nullopt),
-          m_source(view, selection, readsObjects(), readsInOrder() ? pageEnd : std::nullopt)
+          m_source(view, selection, readsObjects(), readsInOrder() ? pageEnd : std::nullopt, readsAll && isPlain())
     {
         if (pageEnd && isPlain() && !m_keys.empty() && m_keys.front() && !isName(m_keys.front()))
             m_walksTexts =
@@ -116,6 +117,8 @@ public:
     bool isSortedByName() const { return !m_keys.empty() && isName(m_keys.front()); }
     /// Whether the statement gives the rows in name order as it reads them: one layer's index does.
     bool readsInNameOrder() const { return m_source.givesNameOrder() && !m_view.draft(); }
+    /// RowSource::dropsWideRun().
+    bool dropsWideRun() { return m_source.dropsWideRun(); }
 
     /// Whether the rows that the walk gives with one value come in another order than the query's, which the caller
     /// then puts them in: the index has them in name order in its own direction, and a text that it shortened stands
@@ -451,8 +454,8 @@ void readInRuns(Statement& rows, const Branch& branch, const CQuery& query, std:
 }
 
 /// Reads the rows of one branch in the order that the statement gives, and puts them in the order of their names and
-/// ids.
-void readInNameOrder(Statement& rows, const Branch& branch, const std::array<ReferenceFilter, 2>& filters,
+/// ids. Answers false, having read only some, where the branch drops a run that is too wide to read.
+bool readInNameOrder(Statement& rows, Branch& branch, const std::array<ReferenceFilter, 2>& filters,
                      CQueryResult& result)
 {
     struct Place
@@ -463,6 +466,8 @@ void readInNameOrder(Statement& rows, const Branch& branch, const std::array<Ref
     std::vector<Place> places;
     while (rows.step())
     {
+        if (std::ssize(places) == RowSource::kRowsBeforeWidthCheck && branch.dropsWideRun())
+            return false;
         const Fetched row = Fetched::of(rows);
         places.push_back({std::string(row.name), row.id});
         branch.add(row, filters, result, rows.integer(kSelection));
@@ -473,6 +478,7 @@ void readInNameOrder(Statement& rows, const Branch& branch, const std::array<Ref
         return std::tie(places[left].name, places[left].id) < std::tie(places[right].name, places[right].id);
     });
     result.Reorder(order);
+    return true;
 }
 
 /// Finds and tests the row in one statement, which reads only a row of the table. The object must not be drafted.
@@ -502,30 +508,16 @@ bool compliesWhenSaved(const View& view, std::string_view uid, std::string_view 
     return row.integer(0) != 0;
 }
 
-} // namespace
-
-CQueryResult select(const View& view, const CQuery& query)
+/// Whether the query reads every row: the rows that a page skips would be read for nothing.
+bool readsWhole(const CQuery& query)
 {
-    // The rows that a page skips would be read for nothing.
-    const bool isWhole = !query.limit && query.offset == 0;
-    std::vector<Branch> branches;
-    branches.reserve(query.selections.size());
-    for (const auto& selection : query.selections)
-    {
-        if (selection.sortPaths.size() != query.directions.size())
-            fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
-        const bool readsFirstRows = query.limit && query.selections.size() == 1;
-        branches.emplace_back(view, selection, branches.size(), isWhole,
-                              readsFirstRows ? std::optional(std::int64_t{*query.limit} + query.offset) : std::nullopt,
-                              query.limit && query.offset <= *query.limit);
-        if (query.merged && !branches.back().mergesWith(branches.front()))
-            fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
-        if (query.makesRowsWhenTaken)
-            branches.back().makeRowsWhenTaken();
-    }
-    if (branches.empty())
-        return {};
+    return !query.limit && query.offset == 0;
+}
 
+/// Writes the statement of the branches and reads their rows.
+CQueryResult readRows(const View& view, const CQuery& query, std::vector<Branch>& branches)
+{
+    const bool isWhole = readsWhole(query);
     Sql sql;
     if (query.merged)
         branches.front().write(sql, branches);
@@ -563,9 +555,10 @@ CQueryResult select(const View& view, const CQuery& query)
 
     if (sortsHere)
     {
-        auto rows = view.saved().connection().query(sql);
-        readInNameOrder(rows, first, filters, result);
-        return result;
+        if (auto rows = view.saved().connection().query(sql); readInNameOrder(rows, branches.front(), filters, result))
+            return result;
+        // The branch reads the whole table now.
+        return readRows(view, query, branches);
     }
     for (auto rows = view.saved().connection().query(sql); rows.step();)
     {
@@ -573,6 +566,32 @@ CQueryResult select(const View& view, const CQuery& query)
         branches[selection].add(Fetched::of(rows), filters, result, selection);
     }
     return result;
+}
+
+} // namespace
+
+CQueryResult select(const View& view, const CQuery& query)
+{
+    const bool isWhole = readsWhole(query);
+    std::vector<Branch> branches;
+    branches.reserve(query.selections.size());
+    for (const auto& selection : query.selections)
+    {
+        if (selection.sortPaths.size() != query.directions.size())
+            fail(NOVI_E_INVALID, "The query on '%s' has not one sort path for each direction", selection.table);
+        const bool readsFirstRows = query.limit && query.selections.size() == 1;
+        branches.emplace_back(view, selection, branches.size(), isWhole,
+                              readsFirstRows ? std::optional(std::int64_t{*query.limit} + query.offset) : std::nullopt,
+                              query.limit && query.offset <= *query.limit,
+                              isWhole && query.directions.empty() && query.selections.size() == 1);
+        if (query.merged && !branches.back().mergesWith(branches.front()))
+            fail(NOVI_E_INVALID, "The query on '%s' is not counted or grouped like the others", selection.table);
+        if (query.makesRowsWhenTaken)
+            branches.back().makeRowsWhenTaken();
+    }
+    if (branches.empty())
+        return {};
+    return readRows(view, query, branches);
 }
 
 bool complies(const View& view, std::string_view uid, std::string_view condition, EConditionForm form,

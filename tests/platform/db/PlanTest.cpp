@@ -199,6 +199,21 @@ TEST_F(Plans, UseAnIndexWithAndWithoutADraft)
     // The run is counted only as far as the square root of the page's end times the hosts: fewer steps than hosts.
     EXPECT_LT(wide.steps, kHosts);
 
+    // A whole read of a run checks the run's width only once it has read some of its rows, and reads the table in
+    // name order in its place when the run holds a quarter of the hosts or more: each host once, in name order.
+    for (const int highest : {kHosts / 5, kHosts - 1})
+    {
+        Names expected;
+        for (int i = 0; i <= highest; ++i)
+            expected.push_back("h" + std::to_string(i));
+        std::ranges::sort(expected);
+        const Work whole = workOf([&] {
+            EXPECT_EQ(namesOf(ann.transaction.Query({{{"hosts", "rank < " + std::to_string(highest + 1)}}})), expected);
+        });
+        EXPECT_THAT(whole.plans, HasSubstr(highest < kHosts / 4 ? "SEARCH main.terms" : "USING INDEX objects_by_name"))
+            << highest;
+    }
+
     // A page in the order of a field walks that field's index.
     for (const auto* path : {"rank", "site", "location\\room"})
         for (const auto direction : {ESortDirection::Ascending, ESortDirection::Descending})
