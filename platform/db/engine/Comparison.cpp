@@ -126,6 +126,12 @@ std::optional<Spans> Criterion::spans(bool isShortened, bool negated) const
     return spans;
 }
 
+bool Criterion::isSpannedExactly(bool isShortened) const
+{
+    return m_pattern && m_pattern->isPrefix() && m_kinds == std::bitset<kKindCount>().set(kText) &&
+           !m_pattern->prefix().empty() && (!isShortened || isIndexedWhole(m_pattern->prefix()));
+}
+
 Key Comparison::apply(std::string_view column, Owner owner) const
 {
     return std::int64_t{path.any(column, owner, [this](const CFieldValue& value) { return criterion.isMetBy(value); })};

@@ -29,6 +29,10 @@ public:
     /// With `isShortened`, the keys are those of the index, which keeps only the beginning of a long text.
     std::optional<Spans> spans(bool isShortened, bool negated = false) const;
 
+    /// Whether the keys of spans() are those of the values that meet it alone: a prefix of texts alone, which keys
+    /// that are shortened keep whole.
+    bool isSpannedExactly(bool isShortened) const;
+
 private:
     bool addValue(std::string_view text, std::bitset<kKindCount> kinds);
 

@@ -16,6 +16,9 @@ public:
 
     bool hasWildcard() const { return m_pieces.size() > 1; }
 
+    /// Whether it matches the texts that begin with prefix(), and no others: its one wildcard ends it.
+    bool isPrefix() const { return m_pieces.size() == 2 && m_pieces.back().empty(); }
+
     /// What every match begins with: the whole text when there is no wildcard.
     const std::string& prefix() const { return m_pieces.front(); }
 

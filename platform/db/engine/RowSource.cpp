@@ -96,7 +96,8 @@ void RowSource::chooseWay()
                                     lookup.comparison->path.isSingleValued()));
         // So do the rows of one span that the index settles, whose bounds are then checked on no body: `rank > 100 AND
         // rank < 111` over 100,000 hosts takes 18% fewer of the engine's instructions.
-        m_isRun |= lookup.field && lookup.keys.empty() && lookup.spans.size() == 1 && !lookup.settled.empty();
+        m_isRun |= lookup.field && lookup.keys.empty() && lookup.spans.size() == 1 && !lookup.settled.empty() &&
+                   lookup.comparison->path.isSingleValued();
         // The keys of a run are read as rows of their own, each once.
         if (m_isRun && lookup.keys.size() > 1)
         {
@@ -344,7 +345,10 @@ std::optional<RowSource::Lookup> RowSource::lookupFor(const Comparison& comparis
     auto spans = criterion.spans(!isColumn);
     if (!spans)
         return std::nullopt;
-    return Lookup{&comparison, path.indexKey(), {}, std::move(*spans)};
+    // The rows of a prefix need no test of the pattern: over 100,000 hosts, `name LIKE 'host1%'` (11,111 rows) takes
+    // 4.8% fewer instructions, and `name LIKE 'host1234%'` 3.3% fewer.
+    const bool settles = (isColumn || path.isIndexExact()) && criterion.isSpannedExactly(!isColumn);
+    return Lookup{&comparison, path.indexKey(), {}, std::move(*spans), settledBy(comparison, settles)};
 }
 
 std::optional<RowSource::Lookups> RowSource::rangeOf(const std::vector<Filter>& conjunction) const

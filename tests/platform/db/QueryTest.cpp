@@ -28,7 +28,7 @@ protected:
                     {"rank", 10},
                     {"active", true},
                     {"size", ~std::uint64_t{0}},
-                    {"tags", CCont{"x"s, "y"s, "x"s}},
+                    {"tags", CCont{"x"s, "y"s, "x"s, "xy"s}},
                     {"comments", "50%"s},
                     {"location", client.make("location", "", {{"room", "r1"s}})}});
         client.put("gateway", "c", {{"site", "north"s}, {"rank", -3}, {"escape", "a\\b"s}, {"comments", kLongText}});
@@ -213,6 +213,7 @@ TEST_P(Queries, MatchPatternsInTheSecondFormOnly)
         {"escape = 'a\\\\%' ESCAPE '\\' & name = 'c'", "c"},
         {"name = 'a%'", "a"},
         {"name = '%'", "Dabc"},
+        {"tags = 'x%'", "a"},
         {"comments = '" + kLongText + "%'", "Dc"},
         {"comments = '50\\%%' ESCAPE '\\'", "a"},
         {"site = 'no%' & rank > 0", "a"},
