@@ -144,4 +144,19 @@ INOVISharedObj& CObj::GetNoviObject() const
     return *m_object;
 }
 
+const CFieldValue& CFieldFinder::Of(const CObj& object)
+{
+    const CSrvObj& stored = *object.m_object;
+    if (stored.m_class != m_class)
+    {
+        m_class = stored.m_class;
+        const CFieldDefinition* field = m_class ? m_class->FindField(m_name) : nullptr;
+        m_place = field ? static_cast<size_t>(field - m_class->fields.data()) : kNoPlace;
+    }
+    // A row's own fields come before those of its class.
+    if (m_place == kNoPlace || !stored.m_rowFields.empty())
+        return stored.field(m_name);
+    return stored.valueAt(m_place, m_name);
+}
+
 } // namespace novix

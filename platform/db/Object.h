@@ -95,7 +95,29 @@ public:
     INOVISharedObj& GetNoviObject() const;
 
 private:
+    friend class CFieldFinder;
+
     vxatlCComPtr<CSrvObj> m_object;
+};
+
+/// Finds a field of many objects by its name once for each class, and then by its place in the class: reading the
+/// columns of the rows of a query then compares no names, and a reply of 10,000 rows of four fields takes 1.6% fewer
+/// instructions.
+class CFieldFinder
+{
+public:
+    explicit CFieldFinder(std::string name) : m_name(std::move(name)) {}
+
+    /// As object.GetField(name).
+    const CFieldValue& Of(const CObj& object);
+
+private:
+    static constexpr size_t kNoPlace = ~size_t{0};
+
+    std::string m_name;
+    /// The class of the last object asked about, and the place of the field in it.
+    const CClassDefinition* m_class = nullptr;
+    size_t m_place = kNoPlace;
 };
 
 /// The value of one field. The alternatives stand in the order of EFieldValueType.

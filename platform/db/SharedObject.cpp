@@ -111,9 +111,11 @@ const CFieldValue& CSrvObj::field(std::string_view name) const
         if (fieldName == name)
             return value;
     const auto* definition = m_class ? m_class->FindField(name) : nullptr;
-    if (!definition)
-        return kUnset;
-    const auto place = static_cast<size_t>(definition - m_class->fields.data());
+    return definition ? valueAt(static_cast<size_t>(definition - m_class->fields.data()), name) : kUnset;
+}
+
+const CFieldValue& CSrvObj::valueAt(size_t place, std::string_view name) const
+{
     if (!m_held)
         return m_values[place];
     const auto held = (*m_held)[place];

@@ -67,8 +67,11 @@ public:
 
 private:
     friend class novix::CObj;
+    friend class novix::CFieldFinder;
 
     const novix::CFieldValue& field(std::string_view name) const;
+    /// The value of the field at that place in the class, which has that name.
+    const novix::CFieldValue& valueAt(size_t place, std::string_view name) const;
     /// Fails for an object read in part.
     const std::vector<novix::CFieldValue>& values() const;
     [[noreturn]] void failLeftOut(std::string_view name) const;

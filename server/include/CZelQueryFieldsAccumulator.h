@@ -4,6 +4,7 @@
 #include "CZelResultSetElement.h"
 #include "IZelFramework.h"
 #include "IZelQueryManager.h"
+#include "db/Object.h"
 
 #include <optional>
 
@@ -35,9 +36,16 @@ public:
                        const std::vector<CZelResultSetElement>& a_vResultSet, CZelVirtualObjectInfo* a_pInfo,
                        vxzel::IZelObject& a_oObject);
 
-    /// For the rows that are only sent: the fields of the form's class that the columns go into, null for the UID. None
-    /// when a column is a container or an object, which only an object holds.
-    using CFormFields = std::vector<const vxzel::CZelSchemaField*>;
+    /// For the rows that are only sent, what each column reads, found once for the rows of a query.
+    struct CFormColumn
+    {
+        /// The field of the form's class that the column goes into; null for the UID.
+        const vxzel::CZelSchemaField* field;
+        /// The stored field that the last step of its path reads.
+        novix::CFieldFinder stored;
+    };
+    /// None when a column is a container or an object, which only an object holds.
+    using CFormFields = std::vector<CFormColumn>;
     static std::optional<CFormFields> formFieldsFor(const std::vector<CZelResultSetElement>& a_vResultSet,
                                                     const vxzel::CZelFormWriter& a_oForm);
 
@@ -45,7 +53,7 @@ public:
     /// same failures. `a_vFields` are formFieldsFor the result set. A source with an object id (vxzel::hasZelObjectId)
     /// must be made as an object, whose class may hold it.
     CkrsetSP writeForm(novix::CTransaction& a_oTransaction, const novix::CObj& a_oSource,
-                       const std::vector<CZelResultSetElement>& a_vResultSet, const CFormFields& a_vFields,
+                       const std::vector<CZelResultSetElement>& a_vResultSet, CFormFields& a_vFields,
                        vxzel::CZelFormWriter& a_oForm);
 
     /// The top-level fields of a source that extractFields() reads for the result set: the first field of each column's

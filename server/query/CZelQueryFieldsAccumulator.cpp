@@ -84,6 +84,8 @@ struct CZelFieldAccumulator::CWalk
     vxzel::CZelFormWriter* form = nullptr;
     /// The field of the form's class that the column is written into.
     const vxzel::CZelSchemaField* formField = nullptr;
+    /// Finds the stored field of the last step; null when it is found by name.
+    novix::CFieldFinder* finder = nullptr;
 
     /// The row's object, for a column that is a container or an object: formFieldsFor leaves those to objects.
     vxzel::IZelObject& target() const
@@ -115,6 +117,12 @@ struct CZelFieldAccumulator::CWalk
                 .setValue(std::move(a_oValue));
         else
             form->setValue(*formField, std::move(a_oValue));
+    }
+
+    /// The stored field of the last step, `a_sName`, in an object.
+    const CFieldValue& storedField(const CObj& a_oObject, std::string_view a_sName) const
+    {
+        return finder ? finder->Of(a_oObject) : a_oObject.GetField(a_sName);
     }
 
     void depend(const std::string& a_sUid) const
@@ -199,7 +207,7 @@ auto CZelFieldAccumulator::formFieldsFor(const std::vector<CZelResultSetElement>
     {
         if (l_oElement.getPath() == g_sUID)
         {
-            l_vFields.push_back(nullptr);
+            l_vFields.push_back({nullptr, novix::CFieldFinder({})});
             continue;
         }
         // An object's own refusal of a column that does not fit its field is the reply's failure.
@@ -207,23 +215,24 @@ auto CZelFieldAccumulator::formFieldsFor(const std::vector<CZelResultSetElement>
         if (l_oElement.isContainer() || l_oElement.isStaticSchemaElement() || !l_pField || l_pField->array ||
             l_pField->ownsObjects())
             return std::nullopt;
-        l_vFields.push_back(l_pField);
+        const vxzel::CZelFieldPath& l_oPath = l_oElement.getQueryFieldPath();
+        l_vFields.push_back({l_pField, novix::CFieldFinder(l_oPath.empty() ? "" : l_oPath.back().getFieldName())});
     }
     return l_vFields;
 }
 
 CkrsetSP CZelFieldAccumulator::writeForm(novix::CTransaction& a_oTransaction, const CObj& a_oSource,
-                                         const std::vector<CZelResultSetElement>& a_vResultSet,
-                                         const CFormFields& a_vFields, vxzel::CZelFormWriter& a_oForm)
+                                         const std::vector<CZelResultSetElement>& a_vResultSet, CFormFields& a_vFields,
+                                         vxzel::CZelFormWriter& a_oForm)
 {
     const CPlace l_oRoot{a_oSource, a_oSource};
     for (size_t l_uColumn = 0; l_uColumn < a_vResultSet.size(); ++l_uColumn)
-        if (const vxzel::CZelSchemaField* l_pField = a_vFields[l_uColumn])
+        if (auto& [l_pField, l_oStored] = a_vFields[l_uColumn]; l_pField)
         {
             const CZelResultSetElement& l_oElement = a_vResultSet[l_uColumn];
-            _getField(
-                {a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), nullptr, nullptr, &a_oForm, l_pField},
-                l_oRoot);
+            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), nullptr, nullptr, &a_oForm, l_pField,
+                       &l_oStored},
+                      l_oRoot);
         }
     return a_oForm.take(a_oSource.GetObjectUid());
 }
@@ -306,7 +315,7 @@ void CZelFieldAccumulator::_getBasicField(const CWalk& a_oWalk, CStep a_itStep, 
         a_oWalk.requireType(a_itStep, EFieldValueType::String, "STRING");
         convertField(a_oWalk, l_oOwner.GetAdminInfoValue(l_sName));
     }
-    else if (const CFieldValue& l_oField = l_oObject.GetField(l_sName); isNested(l_oField.GetType()))
+    else if (const CFieldValue& l_oField = a_oWalk.storedField(l_oObject, l_sName); isNested(l_oField.GetType()))
         a_oWalk.failAsNotBasic(a_itStep, l_oValue);
     else if (l_oField.GetType() != EFieldValueType::None)
         convertField(a_oWalk, l_oField);

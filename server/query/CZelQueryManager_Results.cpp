@@ -79,7 +79,7 @@ public:
     vxzel::CZelFormWriter& writer() { return m_oWriter; }
 
     /// Null when the rows of the result set must be made as objects.
-    const CZelFieldAccumulator::CFormFields* fieldsFor(const CRowResultSets::CResultSet& a_vResultSet)
+    CZelFieldAccumulator::CFormFields* fieldsFor(const CRowResultSets::CResultSet& a_vResultSet)
     {
         // The operands of a union have a result set each, and a query has few.
         auto l_itKnown = std::find_if(m_vKnown.begin(), m_vKnown.end(),
@@ -135,7 +135,7 @@ private:
             novix::CObj l_oRow;
             const auto l_uOperand = m_oRows.GetNext(l_oRow);
             const auto& l_vResultSet = m_oResultSets.of(l_oRow, l_uOperand);
-            const auto* l_pFields = m_oForms.fieldsFor(l_vResultSet);
+            auto* l_pFields = m_oForms.fieldsFor(l_vResultSet);
             l_spForm =
                 l_pFields && !vxzel::hasZelObjectId(l_oRow)
                     ? m_oAccumulator.writeForm(m_oTransaction, l_oRow, l_vResultSet, *l_pFields, m_oForms.writer())

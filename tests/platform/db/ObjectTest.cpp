@@ -354,3 +354,36 @@ TEST_F(Objects, AreFoundByNameInTheirTableAsLastSavedThoughReadJustBefore)
     EXPECT_EQ(failureOf([&] { ann.transaction.Get(found, "hosts", "web"); }), NOVI_E_NOT_FOUND);
     EXPECT_EQ(findByName("hosts", "www"), vxS_OK);
 }
+
+TEST_F(ObjectsOfManyShapes, GiveAFinderOfAFieldWhatTheyGiveByItsName)
+{
+    Client ann(*server, "ann");
+    ann.put("host", "top", {{"site", "north"s}});
+    ann.put("host", "web", {{"parent", refTo("top")}});
+    ann.put("printer", "printer", {{"parent", "a text"s}});
+    ASSERT_EQ(ann.save(), vxS_OK);
+    CObj row = CObj::NewRow();
+    row.SetField("parent", "a row's"s);
+    // A row of a group is a copy of a host, whose fields are then the row's own.
+    CObj group;
+    auto groups = ann.transaction.Query({{{.table = "hosts", .groupPaths = {"site"}, .counted = true}}});
+    groups.GetNext(group);
+    group.SetField("parent", "a group's"s);
+    CObj partial;
+    auto sites = ann.transaction.Query(
+        {{{.table = "hosts", .condition = "name = 'web'", .fields = std::vector<std::string>{"site"}}}});
+    sites.GetNext(partial);
+    ASSERT_TRUE(partial.IsPartial());
+
+    // The field stands at another place in each class, and some have none: the finder follows each object's own.
+    CFieldFinder parent("parent");
+    for (const CObj& object : {ann.get("web"), ann.get("printer"), ann.get("top"), group, ann.make("location", ""), row,
+                               CObj::NewRow(), ann.get("printer"), ann.get("web")})
+    {
+        SCOPED_TRACE(object.GetName());
+        const CFieldValue& found = parent.Of(object);
+        EXPECT_EQ(&found, &object.GetField("parent"));
+    }
+    EXPECT_EQ(failureOf([&] { parent.Of(partial); }), NOVI_E_INVALID);
+    EXPECT_EQ(failureOf([&] { partial.GetField("parent"); }), NOVI_E_INVALID);
+}
