@@ -79,6 +79,12 @@ void CObj::SetObjectUid(std::string uid)
     m_object->m_uid = std::move(uid);
 }
 
+std::string CObj::TakeObjectUid() &&
+{
+    const vxatlCComPtr<CSrvObj> object = std::move(m_object);
+    return object->isShared() ? object->m_uid : std::move(object->m_uid);
+}
+
 void CObj::SetName(std::string name)
 {
     m_object->m_name = std::move(name);

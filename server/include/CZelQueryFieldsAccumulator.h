@@ -51,8 +51,8 @@ public:
 
     /// What zelObject2krset makes of the object that extractFields fills, without the object: the same values, the
     /// same failures. `a_vFields` are formFieldsFor the result set. A source with an object id (vxzel::hasZelObjectId)
-    /// must be made as an object, whose class may hold it.
-    CkrsetSP writeForm(novix::CTransaction& a_oTransaction, const novix::CObj& a_oSource,
+    /// must be made as an object, whose class may hold it. The form takes the source's UID.
+    CkrsetSP writeForm(novix::CTransaction& a_oTransaction, novix::CObj a_oSource,
                        const std::vector<CZelResultSetElement>& a_vResultSet, CFormFields& a_vFields,
                        vxzel::CZelFormWriter& a_oForm);
 

@@ -221,20 +221,23 @@ auto CZelFieldAccumulator::formFieldsFor(const std::vector<CZelResultSetElement>
     return l_vFields;
 }
 
-CkrsetSP CZelFieldAccumulator::writeForm(novix::CTransaction& a_oTransaction, const CObj& a_oSource,
+CkrsetSP CZelFieldAccumulator::writeForm(novix::CTransaction& a_oTransaction, CObj a_oSource,
                                          const std::vector<CZelResultSetElement>& a_vResultSet, CFormFields& a_vFields,
                                          vxzel::CZelFormWriter& a_oForm)
 {
-    const CPlace l_oRoot{a_oSource, a_oSource};
-    for (size_t l_uColumn = 0; l_uColumn < a_vResultSet.size(); ++l_uColumn)
-        if (auto& [l_pField, l_oStored] = a_vFields[l_uColumn]; l_pField)
-        {
-            const CZelResultSetElement& l_oElement = a_vResultSet[l_uColumn];
-            _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), nullptr, nullptr, &a_oForm, l_pField,
-                       &l_oStored},
-                      l_oRoot);
-        }
-    return a_oForm.take(a_oSource.GetObjectUid());
+    {
+        const CPlace l_oRoot{a_oSource, a_oSource};
+        for (size_t l_uColumn = 0; l_uColumn < a_vResultSet.size(); ++l_uColumn)
+            if (auto& [l_pField, l_oStored] = a_vFields[l_uColumn]; l_pField)
+            {
+                const CZelResultSetElement& l_oElement = a_vResultSet[l_uColumn];
+                _getField({a_oTransaction, l_oElement, l_oElement.getQueryFieldPath(), nullptr, nullptr, &a_oForm,
+                           l_pField, &l_oStored},
+                          l_oRoot);
+            }
+    }
+    // The root place holds the source no longer, and a row that only the reply held gives its UID to its form.
+    return a_oForm.take(std::move(a_oSource).TakeObjectUid());
 }
 
 std::optional<std::vector<std::string>>

@@ -136,10 +136,10 @@ private:
             const auto l_uOperand = m_oRows.GetNext(l_oRow);
             const auto& l_vResultSet = m_oResultSets.of(l_oRow, l_uOperand);
             auto* l_pFields = m_oForms.fieldsFor(l_vResultSet);
-            l_spForm =
-                l_pFields && !vxzel::hasZelObjectId(l_oRow)
-                    ? m_oAccumulator.writeForm(m_oTransaction, l_oRow, l_vResultSet, *l_pFields, m_oForms.writer())
-                    : vxzel::zelObject2krset(*_objectOf(l_oRow, l_vResultSet));
+            l_spForm = l_pFields && !vxzel::hasZelObjectId(l_oRow)
+                           ? m_oAccumulator.writeForm(m_oTransaction, std::move(l_oRow), l_vResultSet, *l_pFields,
+                                                      m_oForms.writer())
+                           : vxzel::zelObject2krset(*_objectOf(l_oRow, l_vResultSet));
         });
         return l_spForm;
     }

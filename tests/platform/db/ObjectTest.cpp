@@ -387,3 +387,16 @@ TEST_F(ObjectsOfManyShapes, GiveAFinderOfAFieldWhatTheyGiveByItsName)
     EXPECT_EQ(failureOf([&] { parent.Of(partial); }), NOVI_E_INVALID);
     EXPECT_EQ(failureOf([&] { partial.GetField("parent"); }), NOVI_E_INVALID);
 }
+
+TEST_F(Objects, KeepTheirUidForTheOtherHandlesWhenOneTakesIt)
+{
+    ann.put("host", "web");
+    ASSERT_EQ(ann.save(), vxS_OK);
+    CObj web = ann.get("web");
+    CObj other = web;
+    EXPECT_EQ(std::move(web).TakeObjectUid(), uidOf("web"));
+    EXPECT_TRUE(web.IsNull());
+    EXPECT_EQ(other.GetObjectUid(), uidOf("web"));
+    EXPECT_EQ(std::move(other).TakeObjectUid(), uidOf("web"));
+    EXPECT_EQ(ann.get("web").GetObjectUid(), uidOf("web"));
+}
