@@ -183,15 +183,26 @@ CkrsetSP krobj_newrecord(size_t texts)
     return record;
 }
 
-void krobj_appendtext(krset& record, std::string_view name, std::string text)
+template <class Text>
+krset* krset::newTextIn(krset& record, Text&& text)
 {
     SetBlock* block = record.m_slot == 0 ? nullptr : &blockOf(&record, record.m_slot);
     if (!block || block->used == block->capacity)
-        return record.append(name, krobj_newtext(std::move(text)));
-    auto* member = ::new (slotOf(*block, ++block->used)) krset(krset::Kind::Text, std::move(text));
+        return new krset(krset::Kind::Text, std::forward<Text>(text));
+    auto* member = ::new (slotOf(*block, ++block->used)) krset(krset::Kind::Text, std::forward<Text>(text));
     member->m_slot = block->used;
     ++block->live;
-    record.append(name, member);
+    return member;
+}
+
+void krobj_appendtext(krset& record, std::string_view name, std::string text)
+{
+    record.append(name, krset::newTextIn(record, std::move(text)));
+}
+
+CkrsetSP krobj_newtextin(krset& record, std::string_view text)
+{
+    return krset::newTextIn(record, text);
 }
 
 CkrsetSP krobj_new(std::string name)

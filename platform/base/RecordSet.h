@@ -108,6 +108,10 @@ public:
     static void operator delete(void* memory, size_t size);
 
 private:
+    /// A text in the block of `record` while that has room, else of its own.
+    template <class Text>
+    static krset* newTextIn(krset& record, Text&& text);
+
     friend void krset_save(krset*);
     friend void krobj_destroy(krset*);
     friend CkrsetSP krobj_rcopy(const krset&);
@@ -115,6 +119,7 @@ private:
     friend void* krobj_getopaque(const krset&, std::string_view);
     friend CkrsetSP krobj_newrecord(size_t);
     friend void krobj_appendtext(krset&, std::string_view, std::string);
+    friend CkrsetSP krobj_newtextin(krset&, std::string_view);
     friend CkrsetSP krobj_newsource(std::unique_ptr<krsource>);
     friend krsource* krobj_getsource(const krset&);
 
@@ -147,6 +152,9 @@ CkrsetSP krobj_newrecord(size_t texts);
 
 /// Appends a text member, in the record's block while that has room.
 void krobj_appendtext(krset& record, std::string_view name, std::string text);
+
+/// A copy of a text, made in the record's block while that has room, to be appended to it or to be let go of.
+CkrsetSP krobj_newtextin(krset& record, std::string_view text);
 
 /// A copy that shares nothing with `set`.
 CkrsetSP krobj_rcopy(const krset& set);

@@ -108,11 +108,10 @@ void CZelFormWriter::setValue(const CZelSchemaField& field, CZelFieldValue value
         field.refuse("is an array");
     if (value.getAsObject())
         throw CZelException(EZelExceptionCode::IllegalState, "A form writer takes no object for " + field.name);
-    std::optional<CZelString>& text = m_texts[field.index];
     if (value.isNil())
-        text.reset();
+        m_texts[field.index] = nullptr;
     else
-        text = field.parse(value.getAsString()).takeText();
+        setText(field, field.parse(value.getAsString()).takeText());
 }
 
 void CZelFormWriter::setValue(const CZelSchemaField& field, const novix::CFieldValue& stored)
@@ -127,25 +126,26 @@ void CZelFormWriter::setValue(const CZelSchemaField& field, const novix::CFieldV
     if (field.array || type != field.type.valueType || type == EZelValueType::Object ||
         !field.type.enumeration.empty() || (text && !vxIsXmlText(*text)))
         return setValue(field, novi2zel::ConvertValue(stored));
-    m_texts[field.index] = text ? *text : stored.ToString();
+    setText(field, text ? *text : stored.ToString());
+}
+
+void CZelFormWriter::setText(const CZelSchemaField& field, std::string_view text)
+{
+    // Its texts are made in one block with it, with room for one for each field and the UID: a reply of 10,000 rows of
+    // four fields then takes 7% fewer instructions, and its destruction half as many.
+    if (!m_record)
+        m_record = krobj_newrecord(m_texts.size() + 1);
+    m_texts[field.index] = krobj_newtextin(*m_record, text);
 }
 
 CkrsetSP CZelFormWriter::take(CZelString uid)
 {
     static const CZelString kNoLiveId;
-    const size_t texts =
-        !uid.empty() + static_cast<size_t>(std::ranges::count_if(
-                           m_texts, [](const std::optional<CZelString>& text) { return text.has_value(); }));
-    // Its texts are made in one block with it: a reply of 10,000 rows of four fields then takes 7% fewer instructions,
-    // and its destruction half as many.
-    auto set = krobj_newrecord(texts);
-    set->reserve(std::max(texts + 1, krset::kUsualMembers));
+    CkrsetSP set = m_record ? std::move(m_record) : krobj_newrecord(1);
+    set->reserve(std::max(m_texts.size() + 2, krset::kUsualMembers));
     writeForm(*set, m_type, std::move(uid), kNoLiveId, [&](const CZelSchemaField& field, krset& form) {
-        if (std::optional<CZelString>& text = m_texts[field.index])
-        {
-            krobj_appendtext(form, field.name, std::move(*text));
-            text.reset();
-        }
+        if (CkrsetSP& text = m_texts[field.index])
+            form.append(field.name, std::move(text));
     });
     return set;
 }

@@ -114,7 +114,20 @@ TEST(RecordSets, MadeInOneBlockLastWhileAnyOfThemIsHeld)
         const auto plain = krobj_new();
         krobj_appendtext(*plain, "a", "first");
         EXPECT_EQ(krobj_gettext(*plain, "a"), "first");
+
+        // Texts made in the block before they are appended, in another order, one let go of, more than it has room for.
+        const auto form = krobj_newrecord(0);
+        const CkrsetSP second = krobj_newtextin(*form, "second");
+        krobj_newtextin(*form, "let go");
+        for (const char* name : {"0", "1", "2", "3", "4", "5", "6", "7"})
+            form->append(name, krobj_newtextin(*form, longText + name));
+        form->append("second", second);
+        list->append({}, form);
     }
+    const krset& form = *list->members().back().value;
+    ASSERT_EQ(form.members().size(), 9u);
+    for (const auto& [name, text] : form.members())
+        EXPECT_EQ(text->name(), name == "second" ? name : longText + name);
     const krset& record = *list->members().front().value;
     for (const auto& [name, text] : {std::pair{"a", "first"}, {"b", longText.c_str()}, {"c", "beyond its room"}})
         EXPECT_EQ(krobj_gettext(record, name), text) << name;
