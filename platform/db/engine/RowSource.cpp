@@ -72,17 +72,17 @@ bool RowSource::dropsWideRun()
     if (!reaches(run, run.spans.front(), m_view.saved(), widthLimit()))
         return false;
     m_lookups.reset();
-    m_singleTerm.reset();
-    m_isRun = false;
-    m_nameSpan.reset();
-    m_keyedColumn.reset();
-    m_settled.clear();
     chooseWay();
     return true;
 }
 
 void RowSource::chooseWay()
 {
+    m_singleTerm.reset();
+    m_isRun = false;
+    m_nameSpan.reset();
+    m_keyedColumn.reset();
+    m_settled.clear();
     if (m_lookups && m_lookups->size() == 1)
     {
         const Lookup& lookup = m_lookups->front();
